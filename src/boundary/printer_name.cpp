@@ -1,0 +1,62 @@
+// The settings object's lifetime and its only state, the printer name.
+#include <cstring>
+#include <new>
+
+#include "platform/platform.h"
+#include "printer_settings.h"
+
+namespace {
+
+// A heap copy of text, or null for null text or when no memory can be had.
+char* CopyName(const char* text) {
+  if (text == nullptr) return nullptr;
+  const std::size_t size = std::strlen(text) + 1;
+  char* copy = new (std::nothrow) char[size];
+  if (copy != nullptr) std::memcpy(copy, text, size);
+  return copy;
+}
+
+// Owns an open printer handle for the duration of a check.
+class OpenedPrinter {
+ public:
+  explicit OpenedPrinter(const char* name) {
+    ps::platform::PrinterDefaultsA defaults{nullptr, nullptr, ps::platform::kPrinterAccessUse};
+    if (!ps::platform::TheSpooler().OpenPrinterA(name, &handle_, &defaults)) handle_ = 0;
+  }
+  ~OpenedPrinter() {
+    if (handle_ != 0) ps::platform::TheSpooler().ClosePrinter(handle_);
+  }
+  OpenedPrinter(const OpenedPrinter&) = delete;
+  OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+  bool IsOpen() const { return handle_ != 0; }
+
+ private:
+  ps::platform::PrinterHandle handle_ = 0;
+};
+
+}  // namespace
+
+CPrinterSettings::CPrinterSettings(const char* printerName) : printerName_(CopyName(printerName)) {}
+
+CPrinterSettings::CPrinterSettings(const CPrinterSettings& other)
+    : printerName_(CopyName(other.printerName_)) {}
+
+CPrinterSettings& CPrinterSettings::operator=(const CPrinterSettings& other) {
+  if (this != &other) {
+    delete[] printerName_;
+    printerName_ = CopyName(other.printerName_);
+  }
+  return *this;
+}
+
+CPrinterSettings::~CPrinterSettings() { delete[] printerName_; }
+
+const char* CPrinterSettings::GetPrinterName() { return printerName_; }
+
+int CPrinterSettings::SetPrinterName(const char* printerName) {
+  if (printerName == nullptr) return -1;
+  delete[] printerName_;
+  printerName_ = CopyName(printerName);
+  if (printerName_ == nullptr) return -1;
+  return OpenedPrinter(printerName_).IsOpen() ? 0 : -1;
+}

@@ -1,0 +1,49 @@
+// The registry as the library asks it: the narrow and wide Reg... calls it
+// makes, with the Win32 parameter order and return codes (0 = success).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace ps::platform {
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+
+  virtual long OpenKeyExA(HKey parent, const char* subKey, std::uint32_t options,
+                          std::uint32_t access, HKey* result) = 0;
+  virtual long OpenKeyExW(HKey parent, const WChar* subKey, std::uint32_t options,
+                          std::uint32_t access, HKey* result) = 0;
+
+  virtual long CreateKeyExA(HKey parent, const char* subKey, std::uint32_t reserved,
+                            const char* keyClass, std::uint32_t options, std::uint32_t access,
+                            const void* security, HKey* result, std::uint32_t* disposition) = 0;
+  virtual long CreateKeyExW(HKey parent, const WChar* subKey, std::uint32_t reserved,
+                            const WChar* keyClass, std::uint32_t options, std::uint32_t access,
+                            const void* security, HKey* result, std::uint32_t* disposition) = 0;
+
+  virtual long SetValueExA(HKey key, const char* name, std::uint32_t reserved, std::uint32_t type,
+                           const std::uint8_t* data, std::uint32_t size) = 0;
+  virtual long SetValueExW(HKey key, const WChar* name, std::uint32_t reserved, std::uint32_t type,
+                           const std::uint8_t* data, std::uint32_t size) = 0;
+
+  // size is in/out in bytes; data may be null to ask for the size only.
+  virtual long QueryValueExA(HKey key, const char* name, std::uint32_t* reserved,
+                             std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) = 0;
+  virtual long QueryValueExW(HKey key, const WChar* name, std::uint32_t* reserved,
+                             std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) = 0;
+
+  // capacity in units, terminator included.
+  virtual long EnumKeyW(HKey key, std::uint32_t index, WChar* name, std::uint32_t capacity) = 0;
+  // size is in/out in characters; on success it holds the name's length without terminator.
+  virtual long EnumKeyExA(HKey key, std::uint32_t index, char* name, std::uint32_t* size,
+                          std::uint32_t* reserved, char* keyClass, std::uint32_t* classSize,
+                          void* lastWriteTime) = 0;
+
+  virtual long DeleteKeyA(HKey parent, const char* subKey) = 0;
+  virtual long CloseKey(HKey key) = 0;
+};
+
+}  // namespace ps::platform

@@ -1,0 +1,39 @@
+// The print spooler as the library asks it, with the Win32 parameter order.
+// A failing call returns false (or a non-positive size) and leaves its reason
+// in the thread's last error.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace ps::platform {
+
+class Spooler {
+ public:
+  virtual ~Spooler() = default;
+
+  // defaults may be null.
+  virtual bool OpenPrinterA(const char* name, PrinterHandle* handle,
+                            const PrinterDefaultsA* defaults) = 0;
+  virtual bool ClosePrinter(PrinterHandle handle) = 0;
+
+  // Level 9 only: the per-user DEVMODE. A buffer too small fails with
+  // kErrorInsufficientBuffer and sets *needed.
+  virtual bool GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
+                           std::uint32_t size, std::uint32_t* needed) = 0;
+  virtual bool SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
+                           std::uint32_t command) = 0;
+
+  // Mode 0: the DEVMODE's full size. Mode kDmOutBuffer: fill out with the
+  // current default. Mode kDmInBuffer|kDmOutBuffer: merge in into out.
+  // Returns kIdOk (1) on success for the buffer modes; negative on failure.
+  virtual std::int32_t DocumentPropertiesA(std::uintptr_t window, PrinterHandle handle,
+                                           char* deviceName, DevModeA* out, DevModeA* in,
+                                           std::uint32_t mode) = 0;
+
+  virtual std::uint32_t GetLastError() = 0;
+  virtual void SetLastError(std::uint32_t error) = 0;
+};
+
+}  // namespace ps::platform
