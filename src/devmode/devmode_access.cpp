@@ -1,0 +1,195 @@
+#include "devmode/devmode_access.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace ps {
+
+using platform::DevModeA;
+using platform::kDevModePublicSize;
+
+bool ScopedPrinter::Open(const char* name) {
+  Close();
+  platform::PrinterHandle handle = 0;
+  if (!platform::TheSpooler().OpenPrinterA(name, &handle, nullptr)) return false;
+  handle_ = handle;
+  return handle_ != 0;
+}
+
+void ScopedPrinter::Close() {
+  if (handle_ != 0) platform::TheSpooler().ClosePrinter(handle_);
+  handle_ = 0;
+}
+
+namespace {
+
+// Bytes the DEVMODE itself claims to span.
+std::size_t ClaimedSize(const DevModeA& dm) {
+  return std::max<std::size_t>(dm.dmSize, kDevModePublicSize) + dm.dmDriverExtra;
+}
+
+DevModeA* RecordDevMode(const HeapBuffer& record) {
+  platform::PrinterInfo9 info;
+  std::memcpy(&info, record.data(), sizeof info);
+  return info.pDevMode;
+}
+
+void SetRecordDevMode(HeapBuffer& record, DevModeA* devMode) {
+  platform::PrinterInfo9 info{devMode};
+  std::memcpy(record.data(), &info, sizeof info);
+}
+
+}  // namespace
+
+DevModeAccess::DevModeAccess(const char* printerName, int mode) : mode_(mode) {
+  if (printerName == nullptr) return;
+  const std::size_t length = std::strlen(printerName);
+  if (length >= kNameCapacity) return;
+  std::memcpy(name_, printerName, length + 1);
+  if (mode_ == kWriteMode)
+    OpenForWrite();
+  else
+    OpenForRead();
+}
+
+DevModeAccess::~DevModeAccess() {
+  if (mode_ == kWriteMode && devMode_ != nullptr && !record_.empty() && printer_.IsOpen())
+    Commit();
+  // The members release the DEVMODE buffer, the record and the printer.
+}
+
+void DevModeAccess::Empty() {
+  devMode_ = nullptr;
+  held_ = 0;
+  devModeBuffer_ = HeapBuffer();
+  record_ = HeapBuffer();
+  printer_.Close();
+}
+
+void DevModeAccess::OpenForWrite() {
+  auto& spooler = platform::TheSpooler();
+  if (!printer_.Open(name_)) return;
+
+  spooler.SetLastError(0);
+  std::uint32_t needed = 0;
+  if (!spooler.GetPrinterA(printer_.get(), 9, nullptr, 0, &needed) &&
+      spooler.GetLastError() != static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer))
+    return Empty();
+  if (needed < sizeof(platform::PrinterInfo9)) return Empty();
+
+  record_ = HeapBuffer(needed);
+  if (record_.empty() ||
+      !spooler.GetPrinterA(printer_.get(), 9, record_.data(), needed, &needed))
+    return Empty();
+
+  if (DevModeA* stored = RecordDevMode(record_)) {
+    // The spooler packs the DEVMODE into the record's buffer; one that lies
+    // elsewhere cannot be bounded and is not used.
+    const auto* begin = record_.data();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(stored);
+    if (p < begin || p >= begin + record_.size()) return Empty();
+    held_ = static_cast<std::size_t>(begin + record_.size() - p);
+    if (held_ < kDevModePublicSize) return Empty();
+    devMode_ = stored;
+    if (reinterpret_cast<std::uintptr_t>(p) % alignof(DevModeA) != 0 &&
+        !MoveToOwnBuffer(held_))
+      return Empty();
+    return;
+  }
+
+  // The user has no DEVMODE of their own yet: start from the driver's.
+  const std::int32_t size =
+      spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
+  if (size <= 0) return Empty();
+  devModeBuffer_ = HeapBuffer(static_cast<std::size_t>(size));
+  if (devModeBuffer_.empty()) return Empty();
+  auto* fresh = reinterpret_cast<DevModeA*>(devModeBuffer_.data());
+  if (spooler.DocumentPropertiesA(0, printer_.get(), name_, fresh, nullptr,
+                                  platform::kDmOutBuffer) != platform::kIdOk)
+    return Empty();
+  held_ = static_cast<std::size_t>(size);
+  if (held_ < kDevModePublicSize) return Empty();
+  devMode_ = fresh;
+  SetRecordDevMode(record_, devMode_);
+}
+
+void DevModeAccess::OpenForRead() {
+  auto& spooler = platform::TheSpooler();
+  if (!printer_.Open(name_)) return;
+  const std::int32_t size =
+      spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
+  if (size <= 0) return Empty();
+  devModeBuffer_ = HeapBuffer(static_cast<std::size_t>(size));
+  if (devModeBuffer_.empty()) return Empty();
+  auto* copy = reinterpret_cast<DevModeA*>(devModeBuffer_.data());
+  if (spooler.DocumentPropertiesA(0, printer_.get(), name_, copy, nullptr,
+                                  platform::kDmOutBuffer) != platform::kIdOk)
+    return Empty();
+  // The DEVMODE is a private copy: the printer is not needed any more.
+  printer_.Close();
+  held_ = static_cast<std::size_t>(size);
+  if (held_ < kDevModePublicSize) return Empty();
+  devMode_ = copy;
+}
+
+std::size_t DevModeAccess::Capacity() const {
+  if (devMode_ == nullptr) return 0;
+  if (!devModeBuffer_.empty()) return devModeBuffer_.size();
+  return static_cast<std::size_t>(record_.data() + record_.size() -
+                                  reinterpret_cast<const std::uint8_t*>(devMode_));
+}
+
+bool DevModeAccess::MoveToOwnBuffer(std::size_t capacity) {
+  HeapBuffer own(std::max(capacity, held_));
+  if (own.empty()) return false;
+  std::memcpy(own.data(), devMode_, held_);
+  devModeBuffer_ = std::move(own);
+  devMode_ = reinterpret_cast<DevModeA*>(devModeBuffer_.data());
+  SetRecordDevMode(record_, devMode_);
+  block_.reset();
+  blockSearched_ = false;
+  return true;
+}
+
+void DevModeAccess::Commit() {
+  auto& spooler = platform::TheSpooler();
+  // The driver reads the DEVMODE as far as it claims and writes its own full
+  // size back: make sure both fit the buffer before handing it over.
+  const std::int32_t driverSize =
+      spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
+  const std::size_t room =
+      std::max(ClaimedSize(*devMode_), driverSize > 0 ? static_cast<std::size_t>(driverSize) : 0);
+  if (room > Capacity() && !MoveToOwnBuffer(room)) return;
+
+  if (spooler.DocumentPropertiesA(0, printer_.get(), name_, devMode_, devMode_,
+                                  platform::kDmInBuffer | platform::kDmOutBuffer) !=
+      platform::kIdOk)
+    return;
+  if (!spooler.SetPrinterA(printer_.get(), 9, record_.data(), 0)) return;
+  platform::TheBroadcast().SendMessageTimeoutA(
+      platform::kHwndBroadcast, platform::kWmDevModeChange, 0,
+      reinterpret_cast<std::intptr_t>(name_), platform::kSmtoNormal, 1, nullptr);
+}
+
+std::uint8_t* DevModeAccess::DriverExtra() {
+  if (devMode_ == nullptr) return nullptr;
+  return reinterpret_cast<std::uint8_t*>(devMode_) + kDevModePublicSize;
+}
+
+std::size_t DevModeAccess::DriverExtraSize() const {
+  if (devMode_ == nullptr) return 0;
+  return std::min<std::size_t>(devMode_->dmDriverExtra, held_ - kDevModePublicSize);
+}
+
+PrivateSettingsBlock* DevModeAccess::PrivateBlock() {
+  if (!blockSearched_) {
+    blockSearched_ = true;
+    if (auto offset = PrivateSettingsBlock::Locate(DriverExtra(), DriverExtraSize()))
+      block_.emplace(DriverExtra() + *offset);
+  }
+  return block_ ? &*block_ : nullptr;
+}
+
+}  // namespace ps

@@ -1,0 +1,77 @@
+// Scope-bound access to a printer's per-user DEVMODE. Read mode hands out a
+// private copy of the driver's current DEVMODE; write mode hands out the
+// user's level-9 DEVMODE and, when the access ends, has the driver merge and
+// validate it, stores it as the user's default and announces the change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "devmode/heap_buffer.h"
+#include "devmode/private_block.h"
+#include "platform/types.h"
+
+namespace ps {
+
+// An open spooler handle, closed when it goes out of scope.
+class ScopedPrinter {
+ public:
+  ScopedPrinter() = default;
+  ~ScopedPrinter() { Close(); }
+  ScopedPrinter(const ScopedPrinter&) = delete;
+  ScopedPrinter& operator=(const ScopedPrinter&) = delete;
+
+  // OpenPrinterA without defaults.
+  bool Open(const char* name);
+  void Close();
+  platform::PrinterHandle get() const { return handle_; }
+  bool IsOpen() const { return handle_ != 0; }
+
+ private:
+  platform::PrinterHandle handle_ = 0;
+};
+
+class DevModeAccess {
+ public:
+  static constexpr int kReadMode = 0;
+  static constexpr int kWriteMode = 1;
+  static constexpr std::size_t kNameCapacity = 256;
+
+  DevModeAccess(const char* printerName, int mode);
+  virtual ~DevModeAccess();
+  DevModeAccess(const DevModeAccess&) = delete;
+  DevModeAccess& operator=(const DevModeAccess&) = delete;
+
+  // The DEVMODE, or null when the access is empty.
+  platform::DevModeA* DevMode() { return devMode_; }
+  // The bytes of the DEVMODE really held, public part included.
+  std::size_t HeldBytes() const { return held_; }
+  // The driver-extra area, bounded by the bytes really held.
+  std::uint8_t* DriverExtra();
+  std::size_t DriverExtraSize() const;
+  // The driver's private record, or null when there is none.
+  PrivateSettingsBlock* PrivateBlock();
+
+ private:
+  void OpenForWrite();
+  void OpenForRead();
+  void Commit();
+  // Makes the DEVMODE live in a buffer of its own with room for at least
+  // `capacity` bytes, attached to the level-9 record. False if no memory.
+  bool MoveToOwnBuffer(std::size_t capacity);
+  std::size_t Capacity() const;
+  void Empty();
+
+  int mode_;
+  char name_[kNameCapacity] = {};
+  ScopedPrinter printer_;
+  HeapBuffer record_;    // PRINTER_INFO_9 and, from the spooler, the DEVMODE
+  HeapBuffer devModeBuffer_;  // a DEVMODE of the access's own, when it has one
+  platform::DevModeA* devMode_ = nullptr;
+  std::size_t held_ = 0;
+  std::optional<PrivateSettingsBlock> block_;
+  bool blockSearched_ = false;
+};
+
+}  // namespace ps

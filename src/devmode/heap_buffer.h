@@ -1,0 +1,33 @@
+// A heap buffer that owns its bytes and knows how many it holds. Allocation
+// never throws: a failed one leaves the buffer empty. The number of buffers
+// alive is kept so tests can see that every one was released.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ps {
+
+class HeapBuffer {
+ public:
+  HeapBuffer() = default;
+  explicit HeapBuffer(std::size_t size);  // zero-filled; empty if no memory
+  ~HeapBuffer();
+  HeapBuffer(HeapBuffer&& other) noexcept;
+  HeapBuffer& operator=(HeapBuffer&& other) noexcept;
+  HeapBuffer(const HeapBuffer&) = delete;
+  HeapBuffer& operator=(const HeapBuffer&) = delete;
+
+  std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return data_ == nullptr; }
+
+  static int LiveCount();
+
+ private:
+  void Release();
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace ps

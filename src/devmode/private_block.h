@@ -1,0 +1,167 @@
+// The driver's private settings record inside a DEVMODE's driver-extra area.
+// Its layout is a format shared with the printer driver: every offset and
+// width below is what the driver reads and writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/types.h"
+
+namespace ps {
+
+enum class FieldShape : std::uint8_t {
+  Int32,   // 32-bit little-endian integer
+  Int16,   // 16-bit little-endian integer (signed or unsigned by its reader)
+  Flag,    // one byte
+  Text,    // UTF-16 little-endian, NUL-terminated within its field
+};
+
+enum class BlockField : std::uint8_t {
+  ImageFormat,
+  ColorDepth,
+  DitherThresholdFlag,
+  FillOrder,
+  Compression,
+  TiffJpegQuality,
+  PageMode,
+  Segmentation,
+  DitherType,
+  DitherThreshold,
+  PrintMaxPage,
+  SaveMode,
+  ImageFilePath,
+  ImageFileName,
+  OverwriteExistingFile,
+  AutoOpen,
+  AllowRunNotifyApp,
+  NotifyAppPath,
+  CanRedirectToPrinter,
+  RedirectPrinterName,
+  RedirectOffsetX,
+  RedirectOffsetY,
+  CanTransferToFtp,
+  FtpHostName,
+  FtpPort,
+  FtpUserName,
+  FtpPassword,
+  FtpDirectory,
+  JpegQuality,
+  JpegProgressive,
+  TextCodeMode,
+  EmbedFonts,
+  PdfVersion,
+  PdfImageQuality,
+  PdfOpenNeedPassword,
+  PdfOpenPassword,
+  ForceFaxResolution,
+  SimulatePaper,
+  Count
+};
+
+struct FieldLayout {
+  BlockField field;
+  std::uint16_t offset;  // bytes from the first marker byte
+  FieldShape shape;
+  std::uint16_t bytes;   // width; a text field holds bytes / 2 units
+};
+
+// Bytes the library never touches (3, 13-15, 1092-1612, 2136-2139, 2141,
+// 2403, 3190-3191, 3200-3207, 3225, 3267-3271) stay as the driver put them.
+inline constexpr FieldLayout kBlockLayout[] = {
+    {BlockField::ImageFormat, 4, FieldShape::Int32, 4},
+    {BlockField::ColorDepth, 8, FieldShape::Int32, 4},
+    {BlockField::DitherThresholdFlag, 12, FieldShape::Flag, 1},
+    {BlockField::FillOrder, 16, FieldShape::Int32, 4},
+    {BlockField::Compression, 20, FieldShape::Int32, 4},
+    {BlockField::TiffJpegQuality, 24, FieldShape::Int32, 4},
+    {BlockField::PageMode, 28, FieldShape::Int32, 4},
+    {BlockField::Segmentation, 32, FieldShape::Int32, 4},
+    {BlockField::DitherType, 36, FieldShape::Int32, 4},
+    {BlockField::DitherThreshold, 40, FieldShape::Int32, 4},
+    {BlockField::PrintMaxPage, 44, FieldShape::Int32, 4},
+    {BlockField::SaveMode, 48, FieldShape::Int32, 4},
+    {BlockField::ImageFilePath, 52, FieldShape::Text, 520},
+    {BlockField::ImageFileName, 572, FieldShape::Text, 520},
+    {BlockField::OverwriteExistingFile, 1613, FieldShape::Flag, 1},
+    {BlockField::AutoOpen, 1614, FieldShape::Flag, 1},
+    {BlockField::AllowRunNotifyApp, 1615, FieldShape::Flag, 1},
+    {BlockField::NotifyAppPath, 1616, FieldShape::Text, 520},
+    {BlockField::CanRedirectToPrinter, 2140, FieldShape::Flag, 1},
+    {BlockField::RedirectPrinterName, 2142, FieldShape::Text, 256},
+    {BlockField::RedirectOffsetX, 2398, FieldShape::Int16, 2},
+    {BlockField::RedirectOffsetY, 2400, FieldShape::Int16, 2},
+    {BlockField::CanTransferToFtp, 2402, FieldShape::Flag, 1},
+    {BlockField::FtpHostName, 2404, FieldShape::Text, 112},
+    {BlockField::FtpPort, 2516, FieldShape::Int16, 2},
+    {BlockField::FtpUserName, 2518, FieldShape::Text, 112},
+    {BlockField::FtpPassword, 2630, FieldShape::Text, 40},
+    {BlockField::FtpDirectory, 2670, FieldShape::Text, 520},
+    {BlockField::JpegQuality, 3192, FieldShape::Int32, 4},
+    {BlockField::JpegProgressive, 3196, FieldShape::Int32, 4},
+    {BlockField::TextCodeMode, 3208, FieldShape::Int32, 4},
+    {BlockField::EmbedFonts, 3212, FieldShape::Int32, 4},
+    {BlockField::PdfVersion, 3216, FieldShape::Int32, 4},
+    {BlockField::PdfImageQuality, 3220, FieldShape::Int32, 4},
+    {BlockField::PdfOpenNeedPassword, 3224, FieldShape::Flag, 1},
+    {BlockField::PdfOpenPassword, 3226, FieldShape::Text, 40},
+    {BlockField::ForceFaxResolution, 3266, FieldShape::Flag, 1},
+    {BlockField::SimulatePaper, 3272, FieldShape::Flag, 1},
+};
+
+constexpr const FieldLayout& LayoutOf(BlockField f) {
+  return kBlockLayout[static_cast<std::size_t>(f)];
+}
+
+// The table is indexed by BlockField, and no field overlaps the next.
+constexpr bool LayoutIsOrderedAndDisjoint() {
+  for (std::size_t i = 0; i < std::size(kBlockLayout); ++i) {
+    if (static_cast<std::size_t>(kBlockLayout[i].field) != i) return false;
+    if (i > 0 && kBlockLayout[i - 1].offset + kBlockLayout[i - 1].bytes > kBlockLayout[i].offset)
+      return false;
+  }
+  return true;
+}
+static_assert(std::size(kBlockLayout) == static_cast<std::size_t>(BlockField::Count));
+static_assert(LayoutIsOrderedAndDisjoint());
+
+class PrivateSettingsBlock {
+ public:
+  static constexpr std::size_t kSize = 3273;
+  static constexpr std::uint8_t kMarkerByte = 0x77;  // "www"
+  static_assert(kBlockLayout[std::size(kBlockLayout) - 1].offset +
+                    kBlockLayout[std::size(kBlockLayout) - 1].bytes ==
+                kSize);
+
+  // The offset of the block inside a driver-extra area of `size` bytes: the
+  // first "www" whose whole layout fits the area, or nothing.
+  static std::optional<std::size_t> Locate(const std::uint8_t* area, std::size_t size);
+
+  // bytes must hold kSize bytes.
+  explicit PrivateSettingsBlock(std::uint8_t* bytes) : bytes_(bytes) {}
+
+  std::int32_t Int32(BlockField f) const;
+  void SetInt32(BlockField f, std::int32_t value);
+  std::uint16_t Int16(BlockField f) const;
+  void SetInt16(BlockField f, std::uint16_t value);
+  std::uint8_t Flag(BlockField f) const;
+  void SetFlag(BlockField f, std::uint8_t value);
+
+  // Text fields hold TextCapacity units, terminator included.
+  static constexpr std::size_t TextCapacity(BlockField f) { return LayoutOf(f).bytes / 2; }
+  // Copies the field's text into out (TextCapacity + 1 units), up to its
+  // terminator or the end of the field, and always terminates it.
+  void ReadText(BlockField f, platform::WChar* out) const;
+  // Writes `units` units of text (at most TextCapacity); the rest of the
+  // field keeps its bytes.
+  void WriteText(BlockField f, const platform::WChar* text, std::size_t units);
+
+  std::uint8_t* bytes() { return bytes_; }
+
+ private:
+  std::uint8_t* At(BlockField f) const { return bytes_ + LayoutOf(f).offset; }
+  std::uint8_t* bytes_;
+};
+
+}  // namespace ps
