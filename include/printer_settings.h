@@ -32,7 +32,15 @@
 // Every enum type has int as its fixed underlying type: values beyond the
 // enumerators are well defined and cross the boundary as 32-bit integers.
 
+// -- Orientation and resolution --
+
+// -- Colour depth, compression and dither --
+
+// -- Private-record settings --
+
 // ---- Records ----------------------------------------------------------------
+
+// -- Page header and footer --
 
 // ---- The settings object ----------------------------------------------------
 
