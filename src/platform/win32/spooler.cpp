@@ -1,0 +1,65 @@
+// The spooler interface over winspool.
+#include "platform/spooler.h"
+
+#include "platform/platform.h"
+#include "platform/win32/windows_api.h"
+
+namespace ps::platform {
+namespace {
+
+using win32::FromHandle;
+using win32::ToDevMode;
+using win32::ToHandle;
+
+class Win32Spooler final : public Spooler {
+ public:
+  bool OpenPrinterA(const char* name, PrinterHandle* handle,
+                    const PrinterDefaultsA* defaults) override {
+    PRINTER_DEFAULTSA real{};
+    if (defaults != nullptr) {
+      real.pDatatype = const_cast<char*>(defaults->pDatatype);
+      real.pDevMode = ToDevMode(defaults->pDevMode);
+      real.DesiredAccess = defaults->DesiredAccess;
+    }
+    HANDLE opened = nullptr;
+    const BOOL ok = ::OpenPrinterA(const_cast<char*>(name), &opened,
+                                   defaults != nullptr ? &real : nullptr);
+    if (handle != nullptr) *handle = ok ? FromHandle(opened) : 0;
+    return ok != FALSE;
+  }
+
+  bool ClosePrinter(PrinterHandle handle) override {
+    return ::ClosePrinter(ToHandle(handle)) != FALSE;
+  }
+
+  bool GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
+                   std::uint32_t size, std::uint32_t* needed) override {
+    DWORD got = 0;
+    const BOOL ok = ::GetPrinterA(ToHandle(handle), level, buffer, size, &got);
+    if (needed != nullptr) *needed = got;
+    return ok != FALSE;
+  }
+
+  bool SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
+                   std::uint32_t command) override {
+    return ::SetPrinterA(ToHandle(handle), level, buffer, command) != FALSE;
+  }
+
+  std::int32_t DocumentPropertiesA(std::uintptr_t window, PrinterHandle handle, char* deviceName,
+                                   DevModeA* out, DevModeA* in, std::uint32_t mode) override {
+    return ::DocumentPropertiesA(reinterpret_cast<HWND>(window), ToHandle(handle), deviceName,
+                                 ToDevMode(out), ToDevMode(in), mode);
+  }
+
+  std::uint32_t GetLastError() override { return ::GetLastError(); }
+  void SetLastError(std::uint32_t error) override { ::SetLastError(error); }
+};
+
+}  // namespace
+
+Spooler& TheSpooler() {
+  static Win32Spooler spooler;
+  return spooler;
+}
+
+}  // namespace ps::platform
