@@ -34,9 +34,119 @@
 
 // -- Orientation and resolution --
 
+// The DEVMODE's own orientation values. Other values pass through unchanged.
+enum ORIENTATION : int {
+  ORIENTATION_PORTRAIT = 1,
+  ORIENTATION_LANDSCAPE = 2,
+};
+
+// Output resolution, horizontal x vertical dpi. The two fax resolutions come
+// in a 204-dpi-wide and a 200-dpi-wide family; setting one keeps the family
+// the DEVMODE already uses (204 wide stays 204 wide, anything else becomes
+// 200 wide).
+enum RESOLUTION : int {
+  RESOLUTION_FAX_FINE = 0,      // 204 x 196, or 200 x 200
+  RESOLUTION_FAX_STANDARD = 1,  // 204 x 98, or 200 x 100
+  RESOLUTION_1200 = 2,          // 1200 x 1200
+  RESOLUTION_600 = 3,           // 600 x 600
+  RESOLUTION_300 = 4,           // 300 x 300
+  RESOLUTION_150 = 5,           // 150 x 150
+  RESOLUTION_120 = 6,           // 120 x 120
+  RESOLUTION_100 = 7,           // 100 x 100
+  RESOLUTION_75 = 8,            // 75 x 75
+  RESOLUTION_60 = 9,            // 60 x 60
+  RESOLUTION_50 = 10,           // 50 x 50
+};
+
 // -- Colour depth, compression and dither --
 
+// Colour depth of raster output.
+enum COLOR_DEPTH : int {
+  COLOR_DEPTH_MONO = 0,        // black and white, 1 bit
+  COLOR_DEPTH_16_COLORS = 1,   // 4 bits
+  COLOR_DEPTH_16_GRAYS = 2,    // 4 bits of grey
+  COLOR_DEPTH_256_COLORS = 3,  // 8 bits
+  COLOR_DEPTH_256_GRAYS = 4,   // 8 bits of grey
+  COLOR_DEPTH_TRUE_COLOR = 5,  // 24 bits
+};
+
+// Compression of raster output. Not every compression suits every depth:
+// the CCITT codings need COLOR_DEPTH_MONO and JPEG needs
+// COLOR_DEPTH_TRUE_COLOR; the others suit any depth.
+enum COMPRESSION : int {
+  COMPRESSION_NONE = 0,
+  COMPRESSION_CCITT_G3_1D = 1,
+  COMPRESSION_CCITT_G3_2D = 2,
+  COMPRESSION_CCITT_G4 = 3,
+  COMPRESSION_LZW = 4,
+  COMPRESSION_JPEG = 5,
+  COMPRESSION_PACKBITS = 6,
+  COMPRESSION_FLATE = 7,
+};
+
+// The printer driver gives the dither values their meaning; the names are
+// this library's labels for the plain numbers. A dither type is stored as
+// one byte: only the low 8 bits of a value are kept, read back signed
+// (-1 stays -1, 300 reads back as 44).
+enum DITHER_TYPE : int {
+  DITHER_NONE = 0,
+  DITHER_ORDERED = 1,
+  DITHER_ERROR_DIFFUSION = 2,
+};
+
+// The driver gives the threshold values their meaning; 0 turns the
+// threshold off. Values are stored as 32-bit integers, unchanged.
+enum DITHER_COLOR_THRESHOLD : int {
+  DITHER_COLOR_THRESHOLD_OFF = 0,
+  DITHER_COLOR_THRESHOLD_LOW = 1,
+  DITHER_COLOR_THRESHOLD_MEDIUM = 2,
+  DITHER_COLOR_THRESHOLD_HIGH = 3,
+};
+
 // -- Private-record settings --
+
+// The printer driver gives the values of the enum types below their
+// meaning; the names are this library's labels for the plain numbers 0, 1,
+// 2, ... The library stores and returns any int unchanged, enumerator or not.
+
+enum IMAGE_FORMAT : int {
+  IMAGE_FORMAT_BMP = 0,
+  IMAGE_FORMAT_JPEG = 1,
+  IMAGE_FORMAT_TIFF = 2,
+  IMAGE_FORMAT_PDF = 3,
+  IMAGE_FORMAT_PNG = 4,
+  IMAGE_FORMAT_GIF = 5,
+};
+
+// Bit order within a byte of raster output.
+enum FILL_ORDER : int {
+  FILL_ORDER_MSB_FIRST = 0,
+  FILL_ORDER_LSB_FIRST = 1,
+};
+
+// One file per page, or all pages in one file.
+enum PAGE_MODE : int {
+  PAGE_MODE_FILE_PER_PAGE = 0,
+  PAGE_MODE_ONE_FILE = 1,
+};
+
+enum SEGMENTATION : int {
+  SEGMENTATION_OFF = 0,
+  SEGMENTATION_ON = 1,
+};
+
+// Save under the configured path and name, or ask for a name.
+enum SAVE_MODE : int {
+  SAVE_MODE_AUTOMATIC = 0,
+  SAVE_MODE_ASK = 1,
+};
+
+// Fonts embedded in PDF output.
+enum EMBED_FONTS : int {
+  EMBED_FONTS_NONE = 0,
+  EMBED_FONTS_SUBSET = 1,
+  EMBED_FONTS_ALL = 2,
+};
 
 // ---- Records ----------------------------------------------------------------
 
@@ -62,10 +172,158 @@ class PS_API CPrinterSettings {
   int SetPrinterName(const char* printerName);
 
   // ---- Orientation and resolution ----
+  // Public DEVMODE fields only.
+
+  // dmOrientation; ORIENTATION_PORTRAIT when the DEVMODE cannot be read.
+  ORIENTATION GetPageOrientation();
+  // Stores the low 16 bits of o in dmOrientation.
+  void SetPageOrientation(ORIENTATION o);
+  // Read from the vertical resolution (the horizontal one only tells
+  // RESOLUTION_100 from RESOLUTION_FAX_STANDARD at 100 or 98 dpi high: 204 or
+  // 200 wide is the fax). A resolution of no enumerator reads as -1, and so
+  // does a DEVMODE that cannot be read.
+  RESOLUTION GetResolution();
+  // Writes the value's resolution. A value that is no enumerator changes no
+  // resolution, but the setter still commits.
+  void SetResolution(RESOLUTION r);
+  // dmPrintQuality and dmYResolution in dpi; 0 when the DEVMODE cannot be read.
+  short QueryPrintQuality();
+  short QueryPrintYResolution();
 
   // ---- Colour depth, compression and dither ----
+  // Setting a depth also sets the DEVMODE's colour mode for the driver and,
+  // when the stored compression does not suit the depth, replaces it
+  // (COMPRESSION_CCITT_G3_1D for COLOR_DEPTH_MONO, COMPRESSION_LZW for the
+  // others). Setting a compression that does not suit the stored depth stores
+  // that replacement instead. A depth outside COLOR_DEPTH_MONO ..
+  // COLOR_DEPTH_TRUE_COLOR, or a compression outside COMPRESSION_NONE ..
+  // COMPRESSION_FLATE, is stored as given and nothing else changes: the
+  // DEVMODE's colour fields are not touched and no compression is replaced
+  // (the rule judges neither such a value nor one already stored).
+  // Without the driver's private record the setters change nothing.
+
+  // COLOR_DEPTH_TRUE_COLOR when the record cannot be read.
+  COLOR_DEPTH GetColorDepth();
+  void SetColorDepth(COLOR_DEPTH c);
+  // COMPRESSION_NONE (which suits every depth) when the record cannot be read.
+  COMPRESSION GetCompressionMethod();
+  void SetCompressionMethod(COMPRESSION m);
+  // Only the low 8 bits are kept, read back signed. DITHER_NONE when the
+  // record cannot be read.
+  DITHER_TYPE GetPrinterDither();
+  void SetPrinterDither(DITHER_TYPE d);
+  // DITHER_COLOR_THRESHOLD_MEDIUM (2) when the record cannot be read.
+  DITHER_COLOR_THRESHOLD GetDitherColorThreshold();
+  void SetDitherColorThreshold(DITHER_COLOR_THRESHOLD t);
 
   // ---- Private-record settings ----
+  // Settings kept in the driver's private record. Without the record a
+  // setter changes nothing and a getter returns the fallback named here.
+  // Text setters take ANSI text and reject (keeping the old text) a null
+  // pointer or a text that does not fit its field with its terminator: the
+  // field's capacity in UTF-16 units is given below, so 259 units of text
+  // fit a 260-unit field. Text getters return OEM text in their own result
+  // buffer; without the record, or when the text does not fit 260 bytes, the
+  // buffer keeps the text of the getter's previous call ("" if none).
+
+  // Fallback 0 (IMAGE_FORMAT_BMP).
+  IMAGE_FORMAT GetCurImageFileFormat();
+  void SetCurImageFileFormat(IMAGE_FORMAT f);
+  // Fallback 0 (FILL_ORDER_MSB_FIRST).
+  FILL_ORDER GetFillOrder();
+  void SetFillOrder(FILL_ORDER f);
+  // 1..100, clamped. Fallback 0.
+  int GetTiffJPEGQuality();
+  void SetTiffJPEGQuality(int q);
+  // Fallback 0 (PAGE_MODE_FILE_PER_PAGE).
+  PAGE_MODE GetPageMode();
+  void SetPageMode(PAGE_MODE m);
+  // Fallback 0 (SEGMENTATION_OFF).
+  SEGMENTATION GetSegmentation();
+  void SetSegmentation(SEGMENTATION s);
+  // Fallback 0.
+  int GetPrintMaxPage();
+  void SetPrintMaxPage(int pages);
+  // Fallback 0 (SAVE_MODE_AUTOMATIC).
+  SAVE_MODE GetSaveMode();
+  void SetSaveMode(SAVE_MODE m);
+  // 260 units.
+  const char* GetImageFilePath();
+  void SetImageFilePath(const char* path);
+  // 260 units.
+  const char* GetImageFileName();
+  void SetImageFileName(const char* name);
+  // Fallback false (never overwrite on a guess).
+  bool GetOverwriteExistingFile();
+  void SetOverwriteExistingFile(bool overwrite);
+  // Fallback false.
+  bool GetAutoOpenMode();
+  void SetAutoOpenMode(bool open);
+  // Fallback false (never run a program on a guess).
+  bool GetAllowRunNotifyApp();
+  void SetAllowRunNotifyApp(bool allow);
+  // 260 units.
+  const char* GetNotifyAppPath();
+  void SetNotifyAppPath(const char* path);
+  // Fallback false.
+  bool GetCanRedirectToPrinter();
+  void SetCanRedirectToPrinter(bool redirect);
+  // 128 units.
+  const char* GetRedirectPrinterName();
+  void SetRedirectPrinterName(const char* name);
+  // 16 bits, signed: the setter keeps the low 16 bits. Fallback 0.
+  int GetRedirectPrinterOffset_x();
+  void SetRedirectPrinterOffset_x(int x);
+  int GetRedirectPrinterOffset_y();
+  void SetRedirectPrinterOffset_y(int y);
+  // Fallback false.
+  bool GetCanTransferToFtp();
+  void SetCanTransferToFtp(bool transfer);
+  // 56 units.
+  const char* GetFtpHostName();
+  void SetFtpHostName(const char* host);
+  // 16 bits, unsigned: the setter keeps the low 16 bits. Fallback 21.
+  int GetFtpPort();
+  void SetFtpPort(int port);
+  // 56 units.
+  const char* GetFtpUserName();
+  void SetFtpUserName(const char* user);
+  // 20 units. Stored as the driver reads it, in the record.
+  const char* GetFtpPassword();
+  void SetFtpPassword(const char* password);
+  // 260 units.
+  const char* GetFtpDirector();
+  void SetFtpDirector(const char* directory);
+  // 1..100, clamped. Fallback 0.
+  int GetJPEGQuality();
+  void SetJPEGQuality(int q);
+  // True only when the stored value is exactly 1. Fallback false.
+  bool GetJpegProgressive();
+  void SetJpegProgressive(bool progressive);
+  // The driver gives the value its meaning. Fallback 0.
+  int GetTextCodeMode();
+  void SetTextCodeMode(int mode);
+  // Fallback 0 (EMBED_FONTS_NONE).
+  EMBED_FONTS GetEmbedFonts();
+  void SetEmbedFonts(EMBED_FONTS e);
+  // The driver gives the value its meaning. Fallback 0.
+  int GetPdfVer();
+  void SetPdfVer(int version);
+  // 0..100, clamped. Fallback 1.
+  int GetPdfImageQuality();
+  void SetPdfImageQuality(int q);
+  // Fallback false.
+  bool GetPdfOpenNeedPassword();
+  void SetPdfOpenNeedPassword(bool need);
+  // 20 units. Stored as the driver reads it, in the record.
+  const char* GetPdfOpenPassword();
+  void SetPdfOpenPassword(const char* password);
+  // 1 or 0: any non-zero value sets it. Fallback 0.
+  int GetForceFaxResolution();
+  void SetForceFaxResolution(int force);
+  // Fallback false.
+  bool GetSimulateVPrinterPaper();
+  void SetSimulateVPrinterPaper(bool simulate);
 
   // ---- Registry-kept preferences ----
 

@@ -1,0 +1,85 @@
+#include "settings/color.h"
+
+#include <iterator>
+
+namespace ps {
+
+using platform::DevModeA;
+
+namespace {
+
+bool InTable(int value, std::size_t entries) {
+  return value >= 0 && static_cast<std::size_t>(value) < entries;
+}
+
+}  // namespace
+
+bool StoreExtraByte(std::uint8_t* extra, std::size_t extraSize, std::size_t offset,
+                    std::uint8_t value) {
+  if (extra == nullptr || offset >= extraSize) return false;
+  extra[offset] = value;
+  return true;
+}
+
+std::optional<std::uint8_t> LoadExtraByte(const std::uint8_t* extra, std::size_t extraSize,
+                                          std::size_t offset) {
+  if (extra == nullptr || offset >= extraSize) return std::nullopt;
+  return extra[offset];
+}
+
+void ApplyCompatibilityRule(PrivateSettingsBlock& block, int c) {
+  const int m = block.Int32(BlockField::Compression);
+  if (!InTable(c, std::size(kDepthSettings)) || !InTable(m, std::size(CompressionTable))) return;
+  const DepthSettings& depth = kDepthSettings[c];
+  const std::uint8_t required = static_cast<std::uint8_t>(CompressionTable[m].requiredDepth);
+  if (required != 0 && required != depth.allowedDepth)
+    block.SetInt32(BlockField::Compression, depth.replacement);
+}
+
+void ApplyColorDepth(DevModeA& dm, std::uint8_t* extra, std::size_t extraSize,
+                     PrivateSettingsBlock& block, int c) {
+  block.SetInt32(BlockField::ColorDepth, c);
+  if (!InTable(c, std::size(kDepthSettings))) return;
+  const DepthSettings& depth = kDepthSettings[c];
+  dm.dmFields |= platform::kDmColor;
+  dm.dmColor = depth.dmColor;
+  StoreExtraByte(extra, extraSize, kColorModeExtraOffset, depth.colorMode);
+  ApplyCompatibilityRule(block, c);
+}
+
+int ReadColorDepth(const PrivateSettingsBlock& block) {
+  return block.Int32(BlockField::ColorDepth);
+}
+
+void ApplyCompression(PrivateSettingsBlock& block, int m) {
+  block.SetInt32(BlockField::Compression, m);
+  ApplyCompatibilityRule(block, block.Int32(BlockField::ColorDepth));
+}
+
+int ReadCompression(const PrivateSettingsBlock& block) {
+  return block.Int32(BlockField::Compression);
+}
+
+void ApplyDither(std::uint8_t* extra, std::size_t extraSize, PrivateSettingsBlock& block,
+                 int d) {
+  const auto low = static_cast<std::uint8_t>(d);
+  StoreExtraByte(extra, extraSize, kDitherExtraOffset, low);
+  block.SetInt32(BlockField::DitherType, static_cast<std::int8_t>(low));
+}
+
+std::optional<int> ReadDither(const std::uint8_t* extra, std::size_t extraSize) {
+  if (auto byte = LoadExtraByte(extra, extraSize, kDitherExtraOffset))
+    return static_cast<std::int8_t>(*byte);
+  return std::nullopt;
+}
+
+void ApplyDitherThreshold(PrivateSettingsBlock& block, int t) {
+  block.SetInt32(BlockField::DitherThreshold, t);
+  block.SetFlag(BlockField::DitherThresholdFlag, t != 0 ? 1 : 0);
+}
+
+int ReadDitherThreshold(const PrivateSettingsBlock& block) {
+  return block.Int32(BlockField::DitherThreshold);
+}
+
+}  // namespace ps
