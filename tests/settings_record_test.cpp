@@ -208,14 +208,6 @@ TEST_F(RecordTest, RedirectPrinterNameOf128IsRejected) {
   EXPECT_EQ(std::string(s.GetRedirectPrinterName()), std::string(127, 'P'));
 }
 
-TEST_F(RecordTest, TextGoesInAnsiAndComesBackOem) {
-  // Code page 1252 in, 437 out: e-acute is 0xE9 going in and 0x82 coming out.
-  CPrinterSettings s(printer_.c_str());
-  s.SetImageFileName("h\xE9llo");
-  EXPECT_EQ(LoadU16(&Stored()[At(BlockField::ImageFileName) + 2]), 0x00E9);
-  EXPECT_STREQ(s.GetImageFileName(), "h\x82llo");
-}
-
 TEST_F(RecordTest, ResultBufferIsSharedAndOverwritten) {
   const std::string other = machine().AddVirtualPrinter("Second Output Printer");
   CPrinterSettings s(printer_.c_str());

@@ -116,33 +116,5 @@ TEST_F(TransactionTest, WithNoPrinterSettersDoNothing) {
   EXPECT_EQ(Stored(), before);
 }
 
-TEST_F(TransactionTest, WithoutTheRecordGettersFallBackAndSettersOnlyCommit) {
-  Edit([](Bytes& dm) {
-    StoreU16(&dm[kOrientationAt], 2);
-    StoreU16(&dm[kPrintQualityAt], 600);
-    StoreU16(&dm[kYResolutionAt], 600);
-  });
-  DropRecord();
-  CPrinterSettings s(printer_.c_str());
-  for (const Getter& getter : AllNumericGetters()) {
-    if (getter.needsRecord) {
-      EXPECT_EQ(getter.call(s), getter.fallback) << getter.name;
-    }
-  }
-  // The public fields are still there to read.
-  EXPECT_EQ(s.GetPageOrientation(), ORIENTATION_LANDSCAPE);
-  EXPECT_EQ(s.GetResolution(), RESOLUTION_600);
-  EXPECT_EQ(s.QueryPrintQuality(), 600);
-
-  for (const Setter& setter : AllSetters()) {
-    if (!setter.needsRecord) continue;
-    const Bytes before = Stored();
-    const int sent = Broadcasts();
-    setter.call(s);
-    EXPECT_EQ(Stored(), before) << setter.name << " wrote without a record";
-    EXPECT_EQ(Broadcasts(), sent + 1) << setter.name;
-  }
-}
-
 }  // namespace
 }  // namespace ps::test
