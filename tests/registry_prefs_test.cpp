@@ -391,7 +391,8 @@ TEST_F(PrefsNameTest, NamesWithABackslashAreRefused) {
 }
 
 TEST_F(PrefsNameTest, EmptyAndMissingNamesAreRefused) {
-  // An empty name would address these keys, outside any printer's branch.
+  // An empty name has no branch of its own: its paths would hold an empty
+  // part, "Software\\PageHeader", which a registry may well read as these keys.
   for (const char* key : {"Software\\PageHeader", "Software\\PageFooter"}) {
     machine().WriteString(Root::CurrentUser, View::Default, key, "Content", "stored");
   }

@@ -1,6 +1,7 @@
 // The registry-kept preferences and RegKey over the stand-in registry, with
 // one registry view and with two: access the user lacks, code pages, and
 // that every key opened is closed again.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -274,6 +275,56 @@ TEST_P(PrefsSimTest, RegKeyValuesRoundTrip) {
   std::memset(out, 'X', sizeof out);
   EXPECT_FALSE(key.ReadString("Missing", out, sizeof out));
   EXPECT_EQ(out[0], 'X') << "written on failure";
+}
+
+// ReadString into a room larger than the query: the text ends where the
+// bytes returned end, even with no terminator and a query buffer full of
+// what an earlier read left there.
+TEST_P(PrefsSimTest, RegKeyReadStringStopsAtTheBytesReturned) {
+  const std::string full(RegKey::kStringQuerySize, 'z');
+  machine_.WriteValue(Hive::CurrentUser, View::Default, "Software\\Values", "Full",
+                      sim::RegValue{platform::kRegBinary, {full.begin(), full.end()}});
+  machine_.WriteValue(Hive::CurrentUser, View::Default, "Software\\Values", "Short",
+                      sim::RegValue{platform::kRegBinary, {'a', 'b', 'c'}});
+  machine_.WriteValue(Hive::CurrentUser, View::Default, "Software\\Values", "Over",
+                      sim::RegValue{platform::kRegBinary,
+                                    std::vector<std::uint8_t>(RegKey::kStringQuerySize + 1, 'o')});
+  RegKey key(platform::kHkeyCurrentUser);
+  ASSERT_TRUE(key.Open("Software\\Values", platform::kKeyRead));
+  std::vector<char> out(1000, 'X');
+  ASSERT_TRUE(key.ReadString("Full", out.data(), out.size()));
+  EXPECT_EQ(std::string(out.data()), full);
+  EXPECT_EQ(out[full.size() + 1], 'X');
+  ASSERT_TRUE(key.ReadString("Short", out.data(), out.size()));
+  EXPECT_STREQ(out.data(), "abc");
+  std::fill(out.begin(), out.end(), 'X');
+  EXPECT_FALSE(key.ReadString("Over", out.data(), out.size()));
+  EXPECT_EQ(out[0], 'X') << "a value longer than the query buffer was read";
+}
+
+// The getters close their key also when the values they read are bad.
+TEST_P(PrefsSimTest, BadValuesLeaveNoKeyOpen) {
+  const std::vector<std::uint8_t> over(RegKey::kStringQuerySize + 1, 'o');
+  for (const char* key : {kHeaderKey, kFooterKey}) {
+    for (const char* name : {"Content", "FontName", "FontSize", "LeftMargin", "TopMargin",
+                             "BottomMargin"}) {
+      machine_.WriteValue(Hive::CurrentUser, View::Default, key, name,
+                          sim::RegValue{platform::kRegBinary, over});
+    }
+  }
+  machine_.WriteValue(Hive::CurrentUser, View::Default, kBranch, "ForceExcelPage",
+                      sim::RegValue{platform::kRegBinary, over});
+  CPrinterSettings s(kPrinter);
+  tagPageHeader h;
+  tagPageFooter f;
+  EXPECT_TRUE(s.GetPageHeader(h));
+  EXPECT_EQ(machine_.OpenKeyCount(), 0);
+  EXPECT_TRUE(s.GetPageFooter(f));
+  EXPECT_EQ(machine_.OpenKeyCount(), 0);
+  EXPECT_FALSE(s.GetForceExcelPage());
+  EXPECT_EQ(machine_.OpenKeyCount(), 0);
+  EXPECT_EQ(h.content[0], 0);
+  EXPECT_EQ(f.fontSize, 0);
 }
 
 }  // namespace
