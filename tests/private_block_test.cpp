@@ -102,7 +102,9 @@ TEST(PrivateBlockFields, ReadAndWriteOnlyTheirOwnBytes) {
 
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const bool written = (i >= 0xC78 && i < 0xC7C) || (i >= 0x9D4 && i < 0x9D6) || i == 0xCC8;
-    if (!written) EXPECT_EQ(bytes[i], before[i]) << "byte " << i;
+    if (!written) {
+      EXPECT_EQ(bytes[i], before[i]) << "byte " << i;
+    }
   }
   EXPECT_EQ(bytes[0x9D4], 0xCD);
   EXPECT_EQ(bytes[0x9D5], 0xAB);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds and runs every test: native over the stand-in machine, again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the benchmarks once in a
+# short mode, and the Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+ensure_packages "${NATIVE_PACKAGES[@]}"
+
+jobs=$(nproc)
+for preset in native sanitize; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset"
+done
+
+if [ -x build/native/bench/ps_bench ]; then
+  echo "== benchmarks (short)"
+  build/native/bench/ps_bench --benchmark_min_time=0.01
+fi
+
+if [ "${PS_SKIP_WINDOWS:-0}" != 1 ] && [ -x scripts/test-windows.sh ]; then
+  echo "== windows"
+  scripts/test-windows.sh
+fi

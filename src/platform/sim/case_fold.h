@@ -1,0 +1,25 @@
+// Case-insensitive comparison of UTF-16 names as the registry and the spooler
+// do it: each unit mapped through simple upper-casing, then compared by value.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ps::sim {
+
+// Simple (one-to-one) upper-casing of one UTF-16 unit: ASCII, Latin-1,
+// Latin Extended-A, basic Greek and Cyrillic. Other units map to themselves.
+char16_t UpperCase(char16_t c);
+
+// <0, 0, >0 comparing the upper-cased units.
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  return CompareNoCase(a, b) == 0;
+}
+
+// UTF-8 <-> UTF-16 for the set-up interface (independent of code pages).
+// Invalid input becomes U+FFFD.
+std::u16string FromUtf8(std::string_view text);
+std::string ToUtf8(std::u16string_view text);
+
+}  // namespace ps::sim

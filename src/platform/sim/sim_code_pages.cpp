@@ -1,0 +1,277 @@
+#include "platform/sim/sim_code_pages.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/sim/machine.h"
+
+namespace ps::sim {
+namespace {
+
+constexpr std::uint32_t kCpThreadAcp = 3;
+constexpr std::uint32_t kCpUtf7 = 65000;
+constexpr std::uint32_t kWcErrInvalidChars = 0x80;
+
+std::string IconvName(std::uint32_t codePage) {
+  switch (codePage) {
+    case platform::kCpUtf8: return "UTF-8";
+    case 437: return "IBM437";
+    default: return "CP" + std::to_string(codePage);
+  }
+}
+
+// iconv descriptors, opened once per thread and code page and direction.
+class IconvCache {
+ public:
+  ~IconvCache() {
+    for (auto& entry : open_) {
+      if (entry.second != reinterpret_cast<iconv_t>(-1)) iconv_close(entry.second);
+    }
+  }
+  // toWide: code page -> UTF-16LE; otherwise UTF-32LE -> code page.
+  iconv_t Get(std::uint32_t codePage, bool toWide) {
+    const auto key = std::make_pair(codePage, toWide);
+    auto it = open_.find(key);
+    if (it == open_.end()) {
+      const std::string name = IconvName(codePage);
+      iconv_t cd = toWide ? iconv_open("UTF-16LE", name.c_str())
+                          : iconv_open(name.c_str(), "UTF-32LE");
+      it = open_.emplace(key, cd).first;
+    }
+    if (it->second != reinterpret_cast<iconv_t>(-1)) iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+    return it->second;
+  }
+
+ private:
+  std::map<std::pair<std::uint32_t, bool>, iconv_t> open_;
+};
+
+iconv_t Descriptor(std::uint32_t codePage, bool toWide) {
+  thread_local IconvCache cache;
+  return cache.Get(codePage, toWide);
+}
+
+// What an undecodable byte becomes with flags 0.
+char16_t ReplacementFor(std::uint32_t codePage, unsigned char byte) {
+  if (codePage == platform::kCpUtf8) return 0xFFFD;
+  // The five holes of 1252 decode to the C1 controls of the same value.
+  if (codePage == 1252) return static_cast<char16_t>(byte);
+  return u'?';
+}
+
+}  // namespace
+
+bool CodePageKnown(std::uint32_t codePage) {
+  return Descriptor(codePage, true) != reinterpret_cast<iconv_t>(-1) &&
+         Descriptor(codePage, false) != reinterpret_cast<iconv_t>(-1);
+}
+
+bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict,
+                    std::u16string* out, bool* invalid) {
+  *invalid = false;
+  out->clear();
+  iconv_t cd = Descriptor(codePage, true);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::size_t pos = 0;
+  char chunk[1024];
+  while (pos < text.size()) {
+    char* in = const_cast<char*>(text.data() + pos);
+    std::size_t inLeft = text.size() - pos;
+    char* o = chunk;
+    std::size_t outLeft = sizeof chunk;
+    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    const int err = errno;
+    for (char* p = chunk; p + 1 < o; p += 2) {
+      out->push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                           (static_cast<unsigned char>(p[1]) << 8)));
+    }
+    pos = text.size() - inLeft;
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (err == E2BIG) continue;
+    // EILSEQ or EINVAL: one byte that does not decode.
+    *invalid = true;
+    if (strict) return true;
+    out->push_back(ReplacementFor(codePage, static_cast<unsigned char>(text[pos])));
+    ++pos;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defaultChar,
+                    std::string* out, bool* usedDefault) {
+  *usedDefault = false;
+  out->clear();
+  iconv_t cd = Descriptor(codePage, false);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  const bool utf8 = codePage == platform::kCpUtf8;
+  // Code points, little-endian UTF-32; 0xFFFFFFFF marks a lone surrogate.
+  std::string points;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t cp = text[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = utf8 ? 0xFFFD : 0xFFFFFFFFu;
+    }
+    for (int b = 0; b < 4; ++b) points.push_back(static_cast<char>((cp >> (8 * b)) & 0xFF));
+  }
+  std::size_t pos = 0;
+  char chunk[1024];
+  while (pos < points.size()) {
+    if (std::memcmp(points.data() + pos, "\xFF\xFF\xFF\xFF", 4) == 0) {
+      out->push_back(defaultChar);
+      *usedDefault = true;
+      pos += 4;
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < points.size() && std::memcmp(points.data() + end, "\xFF\xFF\xFF\xFF", 4) != 0) {
+      end += 4;
+    }
+    char* in = points.data() + pos;
+    std::size_t inLeft = end - pos;
+    char* o = chunk;
+    std::size_t outLeft = sizeof chunk;
+    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    const int err = errno;
+    out->append(chunk, static_cast<std::size_t>(o - chunk));
+    pos = end - inLeft;
+    if (rc != static_cast<std::size_t>(-1)) {
+      // Flush any shift state (stateless code pages write nothing).
+      o = chunk;
+      outLeft = sizeof chunk;
+      iconv(cd, nullptr, nullptr, &o, &outLeft);
+      out->append(chunk, static_cast<std::size_t>(o - chunk));
+      pos = end;
+      continue;
+    }
+    if (err == E2BIG) continue;
+    // A character the code page has no byte for.
+    out->push_back(defaultChar);
+    *usedDefault = true;
+    pos += 4;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+namespace {
+
+std::uint32_t Resolve(const SimCodePages& pages, std::uint32_t codePage) {
+  if (codePage == platform::kCpAcp || codePage == kCpThreadAcp) return pages.Ansi();
+  if (codePage == platform::kCpOemCp) return pages.Oem();
+  return codePage;
+}
+
+}  // namespace
+
+int SimCodePages::MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
+                                      const char* text, int length, platform::WChar* buffer,
+                                      int capacity) {
+  const std::uint32_t cp = Resolve(*this, codePage);
+  if (text == nullptr || length == 0 || length < -1 || capacity < 0 ||
+      (buffer == nullptr && capacity > 0) || cp == kCpUtf7 || cp == 2) {
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInvalidParameter));
+    return 0;
+  }
+  const std::size_t n = length == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
+  std::u16string wide;
+  bool invalid = false;
+  if (!DecodeCodePage(cp, std::string_view(text, n), (flags & kMbErrInvalidChars) != 0, &wide,
+                      &invalid)) {
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInvalidParameter));
+    return 0;
+  }
+  if (invalid && (flags & kMbErrInvalidChars) != 0) {
+    SetLastError(kErrorNoUnicodeTranslation);
+    return 0;
+  }
+  const int units = static_cast<int>(wide.size());
+  if (capacity == 0) return units;
+  if (units > capacity) {
+    // Like Windows, the part that fits is written before the call fails.
+    std::memcpy(buffer, wide.data(), static_cast<std::size_t>(capacity) * sizeof(char16_t));
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer));
+    return 0;
+  }
+  std::memcpy(buffer, wide.data(), wide.size() * sizeof(char16_t));
+  return units;
+}
+
+int SimCodePages::WideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
+                                      const platform::WChar* text, int length, char* buffer,
+                                      int capacity, const char* defaultChar, bool* usedDefault) {
+  const std::uint32_t cp = Resolve(*this, codePage);
+  const bool utf8 = cp == platform::kCpUtf8;
+  if (text == nullptr || length == 0 || length < -1 || capacity < 0 ||
+      (buffer == nullptr && capacity > 0) || cp == kCpUtf7 || cp == 2 ||
+      (utf8 && (defaultChar != nullptr || usedDefault != nullptr))) {
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInvalidParameter));
+    return 0;
+  }
+  std::size_t n = 0;
+  if (length == -1) {
+    while (text[n] != 0) ++n;
+    ++n;
+  } else {
+    n = static_cast<std::size_t>(length);
+  }
+  const std::u16string_view wide(text, n);
+  if (utf8 && (flags & kWcErrInvalidChars) != 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t c = wide[i];
+      const bool high = c >= 0xD800 && c < 0xDC00;
+      const bool low = c >= 0xDC00 && c < 0xE000;
+      if (high && i + 1 < n && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
+        ++i;
+      } else if (high || low) {
+        SetLastError(kErrorNoUnicodeTranslation);
+        return 0;
+      }
+    }
+  }
+  std::string narrow;
+  bool used = false;
+  if (!EncodeCodePage(cp, wide, defaultChar != nullptr ? *defaultChar : '?', &narrow, &used)) {
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInvalidParameter));
+    return 0;
+  }
+  if (usedDefault != nullptr) *usedDefault = used;
+  const int bytes = static_cast<int>(narrow.size());
+  if (capacity == 0) return bytes;
+  if (bytes > capacity) {
+    std::memcpy(buffer, narrow.data(), static_cast<std::size_t>(capacity));
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer));
+    return 0;
+  }
+  std::memcpy(buffer, narrow.data(), narrow.size());
+  return bytes;
+}
+
+std::u16string SimCodePages::ToWide(std::uint32_t codePage, std::string_view text) const {
+  std::u16string out;
+  bool invalid = false;
+  if (text.empty() || !DecodeCodePage(Resolve(*this, codePage), text, false, &out, &invalid)) {
+    out.clear();
+  }
+  return out;
+}
+
+std::string SimCodePages::ToNarrow(std::uint32_t codePage, std::u16string_view text) const {
+  std::string out;
+  bool used = false;
+  if (text.empty() || !EncodeCodePage(Resolve(*this, codePage), text, '?', &out, &used)) {
+    out.clear();
+  }
+  return out;
+}
+
+}  // namespace ps::sim

@@ -1,0 +1,32 @@
+// The stand-in virtual-printer driver: its default DEVMODE, the DEVMODE it
+// hands out for a user, and its merge and check of a DEVMODE handed in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/sim/machine_state.h"
+
+namespace ps::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The public fields the driver knows, by their dmFields bit.
+inline constexpr std::uint32_t kDriverFields = 0x0001FF1F;
+
+// Public fields of src that its dmFields names (and the driver knows) onto
+// base, and src's driver-extra area when it has the driver's size. Every read
+// of src stays within src.size() and within its dmSize.
+Bytes MergeOnto(const Bytes& base, const Bytes& src, std::uint16_t extraSize);
+
+// What DocumentPropertiesA(DM_OUT_BUFFER) gives: the user's DEVMODE as stored
+// when it has the driver's shape, merged onto the default otherwise, or the
+// default when the user has none.
+Bytes CurrentView(const PrinterRecord& printer);
+
+// The driver's check of a DEVMODE handed in: dmSize 156, its own
+// dmDriverExtra, and the record's marker where its layout puts it.
+bool Acceptable(const PrinterRecord& printer, const Bytes& devMode);
+
+}  // namespace ps::sim

@@ -1,0 +1,212 @@
+#include "platform/sim/sim_spooler.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/sim/case_fold.h"
+#include "platform/sim/machine_impl.h"
+#include "platform/sim/sim_driver.h"
+
+namespace ps::sim {
+namespace {
+
+using platform::kDevModePublicSize;
+using platform::PrinterHandle;
+
+constexpr std::uint32_t kDmInPrompt = 4;
+constexpr std::int32_t kDriverFailed = -1;
+
+void Fail(std::uint32_t error) { ps::sim::SetLastError(error); }
+void Fail(long error) { ps::sim::SetLastError(static_cast<std::uint32_t>(error)); }
+
+// Where GetPrinterA puts the DEVMODE: after the PRINTER_INFO_9 record,
+// aligned as the spooler aligns what follows a record.
+constexpr std::size_t kDevModeOffset = (sizeof(platform::PrinterInfo9) + 7) & ~std::size_t{7};
+
+// The printer behind a handle, or null (last error set).
+PrinterRecord* ByHandle(Machine::Impl& m, PrinterHandle handle) {
+  auto it = m.openPrinters.find(handle);
+  PrinterRecord* p = it == m.openPrinters.end() ? nullptr : m.PrinterById(it->second);
+  if (p == nullptr) Fail(platform::kErrorInvalidHandle);
+  return p;
+}
+
+// A DEVMODE handed in by pointer: its public part, then dmDriverExtra bytes
+// when the public part is the size the driver expects.
+Bytes ReadDevMode(const platform::DevModeA* dm, std::uint16_t extraSize) {
+  Bytes b(kDevModePublicSize);
+  std::memcpy(b.data(), dm, kDevModePublicSize);
+  const std::size_t size = static_cast<std::size_t>(b[36] | (b[37] << 8));
+  const std::size_t extra = static_cast<std::size_t>(b[38] | (b[39] << 8));
+  if (size == kDevModePublicSize && extra == extraSize) {
+    b.resize(size + extra);
+    std::memcpy(b.data() + size, reinterpret_cast<const std::uint8_t*>(dm) + size, extra);
+  }
+  return b;
+}
+
+}  // namespace
+
+bool SimSpooler::OpenPrinterA(const char* name, PrinterHandle* handle,
+                              const platform::PrinterDefaultsA*) {
+  std::lock_guard lock(m_.mutex);
+  if (handle == nullptr) {
+    Fail(platform::kErrorInvalidParameter);
+    return false;
+  }
+  *handle = 0;
+  // A null name would open the print server, which the stand-in does not have.
+  PrinterRecord* p = name == nullptr
+                         ? nullptr
+                         : m_.FindPrinter(m_.codePages.ToWide(platform::kCpAcp, name));
+  if (p == nullptr) {
+    Fail(platform::kErrorInvalidPrinterName);
+    return false;
+  }
+  if (p->driver.refuseOpen) {
+    Fail(platform::kErrorAccessDenied);
+    return false;
+  }
+  const PrinterHandle h = m_.nextPrinter;
+  m_.nextPrinter += 8;
+  m_.openPrinters[h] = p->id;
+  ++m_.counts[p->id].openPrinter;
+  *handle = h;
+  return true;
+}
+
+bool SimSpooler::ClosePrinter(PrinterHandle handle) {
+  std::lock_guard lock(m_.mutex);
+  if (m_.openPrinters.erase(handle) == 0) {
+    Fail(platform::kErrorInvalidHandle);
+    return false;
+  }
+  return true;
+}
+
+bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
+                             std::uint32_t size, std::uint32_t* needed) {
+  std::lock_guard lock(m_.mutex);
+  PrinterRecord* p = ByHandle(m_, handle);
+  if (p == nullptr) return false;
+  ++m_.counts[p->id].getPrinter;
+  if (level != 9) {
+    Fail(kErrorInvalidLevel);
+    return false;
+  }
+  if (needed == nullptr) {
+    Fail(kRpcNullRefPointer);
+    return false;
+  }
+  const Bytes* dm = p->userDevMode ? &*p->userDevMode : nullptr;
+  const std::size_t total = dm != nullptr ? kDevModeOffset + dm->size() : sizeof(platform::PrinterInfo9);
+  *needed = static_cast<std::uint32_t>(total);
+  if (buffer == nullptr || size < total) {
+    Fail(platform::kErrorInsufficientBuffer);
+    return false;
+  }
+  platform::PrinterInfo9 info{nullptr};
+  if (dm != nullptr) {
+    // The bytes really stored, however long their header says they are.
+    std::memcpy(buffer + kDevModeOffset, dm->data(), dm->size());
+    info.pDevMode = reinterpret_cast<platform::DevModeA*>(buffer + kDevModeOffset);
+  }
+  std::memcpy(buffer, &info, sizeof info);
+  return true;
+}
+
+bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
+                             std::uint32_t command) {
+  std::lock_guard lock(m_.mutex);
+  PrinterRecord* p = ByHandle(m_, handle);
+  if (p == nullptr) return false;
+  ++m_.counts[p->id].setPrinter;
+  if (level != 9) {
+    Fail(kErrorInvalidLevel);
+    return false;
+  }
+  if (buffer == nullptr || command != 0) {
+    Fail(platform::kErrorInvalidParameter);
+    return false;
+  }
+  if (p->driver.failSetPrinter) {
+    Fail(platform::kErrorAccessDenied);
+    return false;
+  }
+  platform::PrinterInfo9 info{};
+  std::memcpy(&info, buffer, sizeof info);
+  if (info.pDevMode == nullptr) {
+    // No DEVMODE: the user's own one is removed.
+    p->userDevMode.reset();
+    return true;
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(info.pDevMode);
+  const std::size_t dmSize = static_cast<std::size_t>(bytes[36] | (bytes[37] << 8));
+  const std::size_t dmExtra = static_cast<std::size_t>(bytes[38] | (bytes[39] << 8));
+  if (dmSize < 44) {
+    Fail(platform::kErrorInvalidParameter);
+    return false;
+  }
+  p->userDevMode = Bytes(bytes, bytes + dmSize + dmExtra);
+  ++m_.counts[p->id].stored;
+  return true;
+}
+
+std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handle,
+                                             char* deviceName, platform::DevModeA* out,
+                                             platform::DevModeA* in, std::uint32_t mode) {
+  std::lock_guard lock(m_.mutex);
+  PrinterRecord* p = nullptr;
+  if (handle != 0) {
+    p = ByHandle(m_, handle);
+  } else if (deviceName != nullptr) {
+    p = m_.FindPrinter(m_.codePages.ToWide(platform::kCpAcp, deviceName));
+    if (p == nullptr) Fail(platform::kErrorInvalidPrinterName);
+  } else {
+    Fail(platform::kErrorInvalidHandle);
+  }
+  if (p == nullptr) return kDriverFailed;
+  SpoolerCounts& counts = m_.counts[p->id];
+  const std::uint16_t extra = p->driver.extraSize;
+
+  if (mode == 0) {
+    ++counts.sizeQueries;
+    return static_cast<std::int32_t>(kDevModePublicSize + extra);
+  }
+  if (mode & kDmInPrompt) {
+    // No dialog to show on this machine.
+    Fail(platform::kErrorInvalidParameter);
+    return kDriverFailed;
+  }
+  Bytes result;
+  if (mode & platform::kDmInBuffer) {
+    ++counts.mergeCalls;
+    Bytes input;
+    if (in != nullptr) input = ReadDevMode(in, extra);
+    if (in == nullptr || p->driver.refuseMerge || !Acceptable(*p, input)) {
+      ++counts.mergesRefused;
+      Fail(platform::kErrorInvalidParameter);
+      return kDriverFailed;
+    }
+    result = MergeOnto(CurrentView(*p), input, extra);
+  } else {
+    if (mode & platform::kDmOutBuffer) ++counts.outCalls;
+    result = CurrentView(*p);
+  }
+  result.resize(kDevModePublicSize + extra, 0);
+  if (mode & platform::kDmOutBuffer) {
+    if (out == nullptr) {
+      Fail(platform::kErrorInvalidParameter);
+      return kDriverFailed;
+    }
+    // in and out may be one buffer: result is a copy by now.
+    std::memcpy(out, result.data(), result.size());
+  }
+  return platform::kIdOk;
+}
+
+std::uint32_t SimSpooler::GetLastError() { return ps::sim::LastError(); }
+void SimSpooler::SetLastError(std::uint32_t error) { ps::sim::SetLastError(error); }
+
+}  // namespace ps::sim

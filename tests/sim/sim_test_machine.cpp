@@ -1,0 +1,76 @@
+// The behaviour tests' machine over the stand-in: a fresh ps::sim::Machine
+// per case, installed for the library while the case runs.
+#include <memory>
+
+#include "platform/sim/machine.h"
+#include "support/test_machine.h"
+
+namespace ps::test {
+namespace {
+
+sim::Hive HiveOf(Root root) {
+  return root == Root::CurrentUser ? sim::Hive::CurrentUser : sim::Hive::LocalMachine;
+}
+sim::View ViewOf(View view) { return view == View::View64 ? sim::View::View64 : sim::View::Default; }
+
+class SimTestMachine final : public TestMachine {
+ public:
+  SimTestMachine() : install_(machine_) {}
+
+  std::string AddVirtualPrinter(const std::string& wantedName) override {
+    std::string name = wantedName;
+    for (int n = 2; !machine_.AddPrinter(name); ++n) {
+      name = wantedName + " (" + std::to_string(n) + ")";
+    }
+    return name;
+  }
+  std::optional<std::vector<std::uint8_t>> UserDevMode(const std::string& printer) override {
+    return machine_.UserDevMode(printer);
+  }
+  void SetUserDevMode(const std::string& printer, const std::vector<std::uint8_t>& devMode) override {
+    machine_.SetUserDevMode(printer, devMode);
+  }
+  std::vector<std::uint8_t> CurrentDevMode(const std::string& printer) override {
+    return machine_.CurrentDevMode(printer);
+  }
+  std::size_t RecordOffsetInExtra(const std::string& printer) override {
+    const auto driver = machine_.Driver(printer);
+    return driver ? driver->recordOffset : 0;
+  }
+  int DevModeChangeCount(const std::string& printer) override {
+    return machine_.DevModeChangeCount(printer);
+  }
+  void WriteValue(Root root, View view, const std::string& path, const std::string& name,
+                  const RegValue& value) override {
+    machine_.WriteValue(HiveOf(root), ViewOf(view), path, name, sim::RegValue{value.type, value.bytes});
+  }
+  std::optional<RegValue> ReadValue(Root root, View view, const std::string& path,
+                                    const std::string& name) override {
+    auto v = machine_.ReadValue(HiveOf(root), ViewOf(view), path, name);
+    if (!v) return std::nullopt;
+    return RegValue{v->type, v->bytes};
+  }
+  bool KeyExists(Root root, View view, const std::string& path) override {
+    return machine_.KeyExists(HiveOf(root), ViewOf(view), path);
+  }
+  void CreateKey(Root root, View view, const std::string& path) override {
+    machine_.CreateKey(HiveOf(root), ViewOf(view), path);
+  }
+  void DeleteTree(Root root, View view, const std::string& path) override {
+    machine_.DeleteTree(HiveOf(root), ViewOf(view), path);
+  }
+  std::vector<std::string> SubKeys(Root root, View view, const std::string& path) override {
+    return machine_.SubKeys(HiveOf(root), ViewOf(view), path);
+  }
+  bool SingleRegistryView() override { return machine_.SingleRegistryView(); }
+
+ private:
+  sim::Machine machine_;
+  sim::ScopedInstall install_;
+};
+
+}  // namespace
+
+std::unique_ptr<TestMachine> MakeTestMachine() { return std::make_unique<SimTestMachine>(); }
+
+}  // namespace ps::test
