@@ -41,6 +41,41 @@
 // ---- Records ----------------------------------------------------------------
 
 // -- Page header and footer --
+// The page header and footer kept in the current user's registry branch
+// under the printer's name. Texts are narrow and NUL-terminated; the numbers
+// are 16-bit values as the setters took them, sign-extended.
+
+#include <cstddef>  // offsetof, for the layout checks below
+
+struct tagPageHeader {
+  char content[260];
+  char fontName[56];
+  int fontSize;
+  int leftMargin;
+  int topMargin;
+};
+
+struct tagPageFooter {
+  char content[260];
+  char fontName[56];
+  int fontSize;
+  int leftMargin;
+  int bottomMargin;
+};
+
+static_assert(sizeof(int) == 4, "the records' numbers are 32-bit");
+static_assert(offsetof(tagPageHeader, content) == 0);
+static_assert(offsetof(tagPageHeader, fontName) == 260);
+static_assert(offsetof(tagPageHeader, fontSize) == 316);
+static_assert(offsetof(tagPageHeader, leftMargin) == 320);
+static_assert(offsetof(tagPageHeader, topMargin) == 324);
+static_assert(sizeof(tagPageHeader) == 328);
+static_assert(offsetof(tagPageFooter, content) == 0);
+static_assert(offsetof(tagPageFooter, fontName) == 260);
+static_assert(offsetof(tagPageFooter, fontSize) == 316);
+static_assert(offsetof(tagPageFooter, leftMargin) == 320);
+static_assert(offsetof(tagPageFooter, bottomMargin) == 324);
+static_assert(sizeof(tagPageFooter) == 328);
 
 // ---- The settings object ----------------------------------------------------
 
@@ -68,6 +103,30 @@ class PS_API CPrinterSettings {
   // ---- Private-record settings ----
 
   // ---- Registry-kept preferences ----
+  // Kept under HKEY_CURRENT_USER\Software\<printer>. A printer name that
+  // is missing, empty or contains a backslash could address a key outside the
+  // printer's own branch, so these members refuse it: the getters return
+  // false (with the record zeroed) and the setters do nothing. So do names too
+  // long for the key path.
+
+  // Fills h from the PageHeader key. The record is zeroed first; a missing
+  // value leaves its field zero or empty, a text is cut to fit its field.
+  // False when the key cannot be opened, true otherwise, even if every value
+  // is missing.
+  bool GetPageHeader(tagPageHeader& h);
+  // Writes the five PageHeader values, creating the key if needed. A null
+  // content or fontName is stored as an empty text. Write failures are
+  // silent.
+  void SetPageHeader(const char* content, short fontSize, const char* fontName, short leftMargin,
+                     short topMargin);
+  // The same over the PageFooter key, with a bottom margin in place of the
+  // top margin.
+  bool GetPageFooter(tagPageFooter& f);
+  void SetPageFooter(const char* content, short fontSize, const char* fontName, short leftMargin,
+                     short bottomMargin);
+  // The "ForceExcelPage" flag: false when the key or value is missing.
+  bool GetForceExcelPage();
+  void SetForceExcelPage(bool force);
 
   // ---- Custom paper maintenance ----
   // Custom papers are kept under the machine's registry branch of the

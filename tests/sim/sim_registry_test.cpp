@@ -231,8 +231,10 @@ TEST_F(SimRegistryTest, RelativeOpensKeepTheParentsView) {
 }
 
 TEST_F(SimRegistryTest, SingleViewMachineSeesOneSoftwareBranch) {
+  EXPECT_EQ(m_.SubKeys(Hive::LocalMachine, View::View64, "Software"), (std::vector<std::string>{"Wow6432Node"}));
   m_.SetSingleRegistryView(true);
   EXPECT_TRUE(m_.SingleRegistryView());
+  EXPECT_TRUE(m_.SubKeys(Hive::LocalMachine, View::View64, "Software").empty()) << "no Wow6432Node";
   HKey key = 0;
   ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyAllAccess | kKeyWow64_64Key, &key), kErrorSuccess);
   Close(key);
@@ -240,6 +242,9 @@ TEST_F(SimRegistryTest, SingleViewMachineSeesOneSoftwareBranch) {
   Close(key);
   EXPECT_TRUE(m_.KeyExists(Hive::LocalMachine, View::Default, "Software\\P"));
   EXPECT_FALSE(m_.KeyExists(Hive::LocalMachine, View::View64, "Software\\Wow6432Node\\P"));
+  m_.SetSingleRegistryView(false);
+  EXPECT_FALSE(m_.KeyExists(Hive::LocalMachine, View::Default, "Software\\P"))
+      << "back to two views: the 32-bit one is separate again";
 }
 
 TEST_F(SimRegistryTest, QueryValueSizes) {

@@ -194,12 +194,16 @@ void Machine::SetSingleRegistryView(bool single) {
   Lock lock(impl_->mutex);
   RegistryState& s = impl_->state.registry;
   s.singleView = single;
+  RegistryTree tree(s);
+  bool created = false;
+  const std::uint64_t software = tree.StepOrCreate(s.localMachine, u"Software", View::View64, &created);
+  const std::uint64_t wow = tree.Step(software, u"Wow6432Node", View::View64);
   if (!single) {
     // The 32-bit view needs its home.
-    bool created = false;
-    RegistryTree tree(s);
-    const std::uint64_t software = tree.StepOrCreate(s.localMachine, u"Software", View::View64, &created);
-    tree.StepOrCreate(software, u"Wow6432Node", View::View64, &created);
+    if (wow == 0) tree.AddChild(software, u"Wow6432Node");
+  } else if (wow != 0 && tree.Key(wow)->children.empty() && tree.Key(wow)->values.empty()) {
+    // A 32-bit Windows has no such key; one that holds something stays.
+    tree.RemoveTree(wow);
   }
 }
 
