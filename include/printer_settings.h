@@ -110,7 +110,8 @@ class PS_API CPrinterSettings {
   // long for the key path.
 
   // Fills h from the PageHeader key. The record is zeroed first; a missing
-  // value leaves its field zero or empty, a text is cut to fit its field.
+  // value leaves its field zero or empty, and so does a value of more than
+  // 521 bytes; a text is cut to fit its field.
   // False when the key cannot be opened, true otherwise, even if every value
   // is missing.
   bool GetPageHeader(tagPageHeader& h);

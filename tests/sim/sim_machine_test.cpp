@@ -2,6 +2,7 @@
 // fixture that behaviour tests run on.
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,50 @@ TEST(SimMachineTest, BroadcastRecordsEveryMessage) {
   EXPECT_EQ(m.DevModeChangeCount("Other"), 0);
   m.ClearBroadcasts();
   EXPECT_TRUE(m.Broadcasts().empty());
+}
+
+// Calls from several threads at once each see a whole machine: the later
+// store wins, nothing is lost from the counts and every handle is closed.
+TEST(SimMachineTest, CallsFromSeveralThreads) {
+  Machine m;
+  m.AddPrinter("P");
+  ScopedInstall install(m);
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kRounds; ++i) {
+        HKey key = 0;
+        const std::string path = "Software\\T" + std::to_string(t);
+        if (TheRegistry().CreateKeyExA(kHkeyCurrentUser, path.c_str(), 0, nullptr, 0, kKeyAllAccess,
+                                       nullptr, &key, nullptr) == 0) {
+          const std::uint32_t v = static_cast<std::uint32_t>(i);
+          TheRegistry().SetValueExA(key, "V", 0, kRegDword, reinterpret_cast<const std::uint8_t*>(&v), 4);
+          TheRegistry().CloseKey(key);
+        }
+        PrinterHandle h = 0;
+        if (!TheSpooler().OpenPrinterA("P", &h, nullptr)) continue;
+        std::vector<std::uint8_t> dm(
+            static_cast<std::size_t>(TheSpooler().DocumentPropertiesA(0, h, nullptr, nullptr, nullptr, 0)));
+        auto* devMode = reinterpret_cast<DevModeA*>(dm.data());
+        TheSpooler().DocumentPropertiesA(0, h, nullptr, devMode, nullptr, kDmOutBuffer);
+        PrinterInfo9 info{devMode};
+        TheSpooler().SetPrinterA(h, 9, reinterpret_cast<std::uint8_t*>(&info), 0);
+        TheSpooler().ClosePrinter(h);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(m.Counts("P").stored, kThreads * kRounds);
+  EXPECT_EQ(m.Counts("P").openPrinter, kThreads * kRounds);
+  EXPECT_EQ(m.OpenPrinterCount(), 0);
+  EXPECT_EQ(m.OpenKeyCount(), 0);
+  EXPECT_EQ(m.UserDevMode("P"), m.DriverDefault("P"));
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(m.ReadValue(Hive::CurrentUser, View::Default, "Software\\T" + std::to_string(t), "V")->bytes[0],
+              kRounds - 1);
+  }
 }
 
 // The fixture behaviour tests use, over this machine.
