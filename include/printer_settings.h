@@ -388,8 +388,60 @@ class PS_API CPrinterSettings {
   void SetForceExcelPage(bool force);
 
   // ---- Custom paper maintenance ----
+  // Custom papers are kept under the machine's registry branch of the
+  // printer, one key per paper name, in the 64-bit view where there are two.
+  // Paper names are compared with ASCII letters in any case.
+
+  // Creates the paper, or updates the size of the one of that name, and
+  // returns its id: an existing name keeps its id (256-259 for the names of
+  // the built-in and custom-size papers), a new one gets the smallest free
+  // id from 300 up to 32767. units 2: width and height are tenths of a
+  // millimetre, truncated; any other units: inches, stored rounded to tenths
+  // of a millimetre. A failed registry write still returns the id.
+  // Returns -1, and writes nothing, when the call is refused: a null, empty
+  // or unconvertible name, a name with a backslash or longer than 31
+  // characters, a printer name that is empty or holds a backslash, a
+  // dimension that is not finite, is negative or exceeds 2147483647 tenths
+  // of a millimetre, no memory for the paper list, or no free id.
+  int AddCustomPaper(const char* name, double width, double height, int units);
+  // Removes the paper's key and everything below it. Always returns 9; a
+  // null, empty or unconvertible name, or one with a backslash, deletes
+  // nothing.
+  int DeleteCustomPaper(const char* name);
 
   // ---- Paper selection and page size ----
+  // The paper list: "test page 1s" (id 257, 32.0 x 59.4 cm), "test page 2s"
+  // (258, 39.7 x 42.0 cm), "test page 3s" (259, 41.0 x 29.7 cm), then the
+  // custom papers, then the custom-size paper (id 256) when the printer has
+  // a custom-paper key. Names are listed with at most 31 characters. A paper
+  // key without an "ID" lists with id 0; a missing "Width" or "Height" lists
+  // as 22.0 cm. When no memory can be had for the list, or a name cannot be
+  // converted or holds a backslash, nothing is found: the calls below return
+  // -1 or false, write no output and change no DEVMODE.
+
+  // Selects the paper with this id (sizes, form name marked). Returns id, or
+  // -1 when no DEVMODE or no such paper; a write access still commits.
+  int SetPageSize(int id);
+  // Selects the paper of this name. False when no DEVMODE or no such paper;
+  // a write access still commits.
+  bool SetPaperByName(const char* name);
+  // The DEVMODE's paper id, width and height (tenths of a millimetre);
+  // 0 without a DEVMODE.
+  int GetPageSize();
+  int GetPageWidth();
+  int GetPageHeight();
+  // Tenths of a millimetre. When the custom-size paper (256) is selected the
+  // DEVMODE takes the low 16 bits and the whole value is recorded as the
+  // custom size; otherwise nothing changes. The DEVMODE is committed either
+  // way.
+  void SetPageWidth(int width);
+  void SetPageHeight(int height);
+  // The id of the paper of this name, or -1.
+  int QueryCustomPaper(const char* name);
+  // The size of the paper of this name in whole centimetres (truncated).
+  // False, outputs untouched, when there is no such paper; a null output is
+  // skipped.
+  bool QueryCustomPaperSize(const char* name, int* width, int* height);
 
  private:
   char* printerName_;

@@ -1,0 +1,122 @@
+#include "papers/custom_papers.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "papers/paper_names.h"
+#include "papers/scoped_key.h"
+#include "platform/platform.h"
+#include "printer_settings.h"
+
+namespace ps::papers {
+
+using platform::kHkeyLocalMachine;
+using platform::kKeyAllAccess;
+using platform::kKeyRead;
+using platform::kKeyWow64_64Key;
+using platform::WChar;
+
+bool ToStoredTenths(double value, int units, std::int32_t* tenths) {
+  if (!std::isfinite(value) || value < 0.0) return false;
+  const double converted = units == kUnitsTenthsOfMillimetre ? value : value * 254.0 + 0.5;
+  if (!(converted < 2147483648.0)) return false;
+  *tenths = static_cast<std::int32_t>(converted);
+  return true;
+}
+
+int FindFreePaperId(int start, const PaperCatalogue& catalogue) {
+  if (start < 0 || start > kLastCustomPaperId) return -1;
+  // One pass marks the ids in use from `start` on; a second finds the gap.
+  constexpr int kIds = kLastCustomPaperId + 1;
+  std::uint64_t used[kIds / 64] = {};
+  for (const PaperEntry& e : catalogue)
+    if (e.id >= start) used[e.id / 64] |= std::uint64_t{1} << (e.id % 64);
+  for (int id = start; id < kIds; ++id)
+    if ((used[id / 64] & (std::uint64_t{1} << (id % 64))) == 0) return id;
+  return -1;
+}
+
+int WritePaperKey(const WChar* printer, const WChar* name, int width, int height, int units) {
+  if (printer == nullptr || name == nullptr) return kAddPaperRefused;
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printer);
+  if (!catalogue.built()) return kAddPaperRefused;
+  const PaperEntry* existing = catalogue.FindByName(name);
+  const bool isNew = existing == nullptr;
+  const int id = isNew ? FindFreePaperId(kFirstCustomPaperId, catalogue) : existing->id;
+  if (isNew && id < 0) return kAddPaperRefused;
+
+  const WidePath path(printer, name);
+  if (!path.ok()) return kAddPaperRefused;
+  ScopedKey key;
+  if (key.OpenW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) == 0 ||
+      key.CreateW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) == 0) {
+    key.SetDword(u"Units", static_cast<std::uint32_t>(units));
+    key.SetDword(u"Width", static_cast<std::uint32_t>(width));
+    key.SetDword(u"Height", static_cast<std::uint32_t>(height));
+    if (isNew) key.SetDword(u"ID", static_cast<std::uint32_t>(id));
+  }
+  return id;
+}
+
+int AddPaper(const char* printer, const char* name, double width, double height, int units) {
+  const KeyName printerName(printer);
+  const KeyName paperName(name);
+  if (!printerName.ok() || !paperName.ok() || paperName.length() > kLongestPaperName)
+    return kAddPaperRefused;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  if (!ToStoredTenths(width, units, &w) || !ToStoredTenths(height, units, &h))
+    return kAddPaperRefused;
+  // Whatever the caller's units, the key records tenths of a millimetre.
+  return WritePaperKey(printerName.get(), paperName.get(), w, h, kUnitsTenthsOfMillimetre);
+}
+
+void DeletePaper(const char* printer, const char* name) {
+  const KeyName printerName(printer);
+  const KeyName paperName(name);
+  if (!printerName.ok() || !paperName.ok()) return;
+  // Papers live in the 64-bit view; delete them there, below their own
+  // CustomPapers key.
+  const WidePath path(printerName.get());
+  ScopedKey papers;
+  if (!path.ok() ||
+      papers.OpenW(kHkeyLocalMachine, path.get(), kKeyRead | kKeyWow64_64Key) != 0)
+    return;
+  // The narrow calls take the caller's own ANSI text, the code page the add
+  // path converted it from, so both reach the same key.
+  DeleteKeyTree(papers.get(), name, kKeyWow64_64Key);
+}
+
+long DeleteKeyTree(platform::HKey parent, const char* subKey, std::uint32_t view) {
+  if (subKey == nullptr || *subKey == '\0') return platform::kErrorBadKey;
+  auto& registry = platform::TheRegistry();
+  ScopedKey key;
+  const long opened =
+      key.OpenA(parent, subKey, platform::kDelete | platform::kKeyEnumerateSubKeys | view);
+  if (opened != 0) return opened;
+  for (;;) {
+    char child[kNameCapacity];
+    std::uint32_t size = kNameCapacity;
+    const long rc =
+        registry.EnumKeyExA(key.get(), 0, child, &size, nullptr, nullptr, nullptr, nullptr);
+    if (rc == platform::kErrorNoMoreItems) {
+      key.Close();
+      return registry.DeleteKeyA(parent, subKey);
+    }
+    if (rc != 0) return rc;
+    // Index 0 again next time: the child just deleted is gone.
+    const long deleted = DeleteKeyTree(key.get(), child, view);
+    if (deleted != 0) return deleted;
+  }
+}
+
+}  // namespace ps::papers
+
+int CPrinterSettings::AddCustomPaper(const char* name, double width, double height, int units) {
+  return ps::papers::AddPaper(printerName_, name, width, height, units);
+}
+
+int CPrinterSettings::DeleteCustomPaper(const char* name) {
+  ps::papers::DeletePaper(printerName_, name);
+  return ps::papers::kDeletePaperResult;
+}

@@ -1,0 +1,162 @@
+#include "papers/paper_selection.h"
+
+#include <cmath>
+
+#include "devmode/devmode_access.h"
+#include "papers/paper_names.h"
+#include "printer_settings.h"
+
+namespace ps::papers {
+
+using platform::DevModeA;
+using platform::WChar;
+
+std::int16_t CentimetresToDevMode(double centimetres) {
+  const double tenths = centimetres * 100.0;
+  // Catalogue sizes come from 32-bit registry values and stay far inside
+  // this range; anything else is not a size.
+  if (!(std::fabs(tenths) < 9.0e18)) return 0;
+  const auto whole = static_cast<std::int64_t>(tenths);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(whole & 0xFFFF));
+}
+
+int WholeCentimetres(double centimetres) {
+  if (!(std::fabs(centimetres) < 2147483648.0)) return 0;
+  return static_cast<int>(centimetres);
+}
+
+void ApplyPaper(DevModeA& devMode, const PaperEntry& entry, std::uint32_t fields) {
+  devMode.dmPaperSize = entry.id;
+  devMode.dmFields |= fields;
+  devMode.dmPaperWidth = CentimetresToDevMode(entry.width);
+  devMode.dmPaperLength = CentimetresToDevMode(entry.height);
+}
+
+bool SelectPaperById(DevModeA& devMode, const PaperCatalogue& catalogue, int id) {
+  const PaperEntry* entry = catalogue.FindById(id);
+  if (entry == nullptr) return false;
+  ApplyPaper(devMode, *entry, kSelectByIdFields);
+  return true;
+}
+
+bool SelectPaperByName(DevModeA& devMode, const PaperCatalogue& catalogue, const WChar* name) {
+  const PaperEntry* entry = catalogue.FindByName(name);
+  if (entry == nullptr) return false;
+  ApplyPaper(devMode, *entry, kSelectByNameFields);
+  return true;
+}
+
+bool ResizeCustomPaper(DevModeA& devMode, PaperSide side, int value, int* recordWidth,
+                       int* recordHeight) {
+  if (devMode.dmPaperSize != kCustomSizeId) return false;
+  devMode.dmFields |= kSelectByIdFields;
+  const auto low16 = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+  if (side == PaperSide::Width) {
+    devMode.dmPaperWidth = low16;
+    *recordWidth = value;
+    *recordHeight = devMode.dmPaperLength;
+  } else {
+    devMode.dmPaperLength = low16;
+    *recordWidth = devMode.dmPaperWidth;
+    *recordHeight = value;
+  }
+  return true;
+}
+
+bool WholePaperSize(const PaperCatalogue& catalogue, const WChar* name, int* width,
+                    int* height) {
+  const PaperEntry* entry = catalogue.FindByName(name);
+  if (entry == nullptr) return false;
+  if (width != nullptr) *width = WholeCentimetres(entry->width);
+  if (height != nullptr) *height = WholeCentimetres(entry->height);
+  return true;
+}
+
+namespace {
+
+// Reads one public DEVMODE field through a read access; 0 without one.
+template <typename Read>
+int ReadDevMode(const char* printer, Read read) {
+  DevModeAccess access(printer, DevModeAccess::kReadMode);
+  const DevModeA* devMode = access.DevMode();
+  return devMode != nullptr ? read(*devMode) : 0;
+}
+
+// A write access that records the custom size while it is still open.
+void ResizeThroughAccess(const char* printer, PaperSide side, int value) {
+  DevModeAccess access(printer, DevModeAccess::kWriteMode);
+  DevModeA* devMode = access.DevMode();
+  int width = 0;
+  int height = 0;
+  if (devMode != nullptr && ResizeCustomPaper(*devMode, side, value, &width, &height))
+    StoreCustomPaperSize(printer, width, height);
+  // Ending the access commits, whether or not anything changed.
+}
+
+}  // namespace
+}  // namespace ps::papers
+
+using ps::DevModeAccess;
+using ps::papers::BuildPaperCatalogue;
+using ps::papers::KeyName;
+using ps::papers::PaperCatalogue;
+
+int CPrinterSettings::SetPageSize(int id) {
+  const KeyName printer(printerName_);
+  if (!printer.ok()) return -1;
+  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  if (access.DevMode() == nullptr) return -1;
+  // The catalogue goes before the access ends; the access commits even
+  // when the id is not in the catalogue.
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  return ps::papers::SelectPaperById(*access.DevMode(), catalogue, id) ? id : -1;
+}
+
+bool CPrinterSettings::SetPaperByName(const char* name) {
+  const KeyName printer(printerName_);
+  const KeyName paper(name);
+  if (!printer.ok() || !paper.ok()) return false;
+  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  if (access.DevMode() == nullptr) return false;
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  return ps::papers::SelectPaperByName(*access.DevMode(), catalogue, paper.get());
+}
+
+int CPrinterSettings::GetPageSize() {
+  return ps::papers::ReadDevMode(printerName_, [](const auto& dm) { return int{dm.dmPaperSize}; });
+}
+
+int CPrinterSettings::GetPageWidth() {
+  return ps::papers::ReadDevMode(printerName_,
+                                 [](const auto& dm) { return int{dm.dmPaperWidth}; });
+}
+
+int CPrinterSettings::GetPageHeight() {
+  return ps::papers::ReadDevMode(printerName_,
+                                 [](const auto& dm) { return int{dm.dmPaperLength}; });
+}
+
+void CPrinterSettings::SetPageWidth(int width) {
+  ps::papers::ResizeThroughAccess(printerName_, ps::papers::PaperSide::Width, width);
+}
+
+void CPrinterSettings::SetPageHeight(int height) {
+  ps::papers::ResizeThroughAccess(printerName_, ps::papers::PaperSide::Length, height);
+}
+
+int CPrinterSettings::QueryCustomPaper(const char* name) {
+  const KeyName printer(printerName_);
+  const KeyName paper(name);
+  if (!printer.ok() || !paper.ok()) return -1;
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  const ps::papers::PaperEntry* entry = catalogue.FindByName(paper.get());
+  return entry != nullptr ? entry->id : -1;
+}
+
+bool CPrinterSettings::QueryCustomPaperSize(const char* name, int* width, int* height) {
+  const KeyName printer(printerName_);
+  const KeyName paper(name);
+  if (!printer.ok() || !paper.ok()) return false;
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  return ps::papers::WholePaperSize(catalogue, paper.get(), width, height);
+}
