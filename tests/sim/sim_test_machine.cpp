@@ -2,6 +2,7 @@
 // per case, installed for the library while the case runs.
 #include <memory>
 
+#include "devmode/heap_buffer.h"
 #include "platform/sim/machine.h"
 #include "support/test_machine.h"
 
@@ -16,6 +17,13 @@ sim::View ViewOf(View view) { return view == View::View64 ? sim::View::View64 : 
 class SimTestMachine final : public TestMachine {
  public:
   SimTestMachine() : install_(machine_) {}
+  // Every call of the library releases what it took: after each case no
+  // registry key, printer handle or buffer of the library's is left.
+  ~SimTestMachine() override {
+    EXPECT_EQ(machine_.OpenKeyCount(), 0) << "registry keys left open";
+    EXPECT_EQ(machine_.OpenPrinterCount(), 0) << "printer handles left open";
+    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << "buffers left allocated";
+  }
 
   std::string AddVirtualPrinter(const std::string& wantedName) override {
     std::string name = wantedName;

@@ -64,17 +64,19 @@ const KeyRecord* RegistryTree::Key(std::uint64_t id) const {
 std::uint64_t RegistryTree::Step(std::uint64_t from, std::u16string_view name, View view) const {
   const KeyRecord* key = Key(from);
   if (key == nullptr) return 0;
-  for (std::uint64_t child : key->children) {
-    const KeyRecord* c = Key(child);
-    if (c != nullptr && EqualNoCase(c->name, name)) {
-      if (from == s_.localMachine && !s_.singleView && view == View::Default &&
-          EqualNoCase(name, kSoftware)) {
-        return Step(child, kWow6432Node, View::View64);
-      }
-      return child;
-    }
+  // Children are kept in case-insensitive order, so a binary search finds one.
+  const auto& children = key->children;
+  auto pos = std::lower_bound(children.begin(), children.end(), name,
+                              [this](std::uint64_t a, std::u16string_view n) {
+                                return CompareNoCase(Key(a)->name, n) < 0;
+                              });
+  if (pos == children.end() || !EqualNoCase(Key(*pos)->name, name)) return 0;
+  const std::uint64_t child = *pos;
+  if (from == s_.localMachine && !s_.singleView && view == View::Default &&
+      EqualNoCase(name, kSoftware)) {
+    return Step(child, kWow6432Node, View::View64);
   }
-  return 0;
+  return child;
 }
 
 std::uint64_t RegistryTree::Resolve(std::uint64_t from, const std::vector<std::u16string>& parts,
