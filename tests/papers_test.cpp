@@ -11,7 +11,7 @@
 #include "devmode/le_bytes.h"
 #include "papers/custom_papers.h"
 #include "papers/paper_catalogue.h"
-#include "papers/scoped_key.h"
+#include "platform/scoped_key.h"
 #include "platform/types.h"
 #include "printer_settings.h"
 #include "support/test_machine.h"
@@ -167,6 +167,22 @@ TEST_F(PaperCatalogueTest, MissingValuesListAsIdZeroAnd22Centimetres) {
   ExpectEntry(c[3], {0, 22.0, 22.0, u"a none"});
   ExpectEntry(c[4], {300, 12.34, 22.0, u"b width only"});
   ExpectEntry(c[5], {301, 22.0, 12.34, u"c height only"});
+}
+
+// Values are read with a four-byte buffer, whatever their type: fewer bytes
+// are zero-extended, more read as missing.
+TEST_F(PaperCatalogueTest, PaperValuesAreTheBytesTheyHold) {
+  const auto write = [&](const std::string& paper, std::vector<std::uint8_t> bytes) {
+    for (const char* value : {"ID", "Width", "Height"})
+      machine().WriteValue(kLM, View::View64, PaperKey(paper), value,
+                           RegValue{platform::kRegBinary, bytes});
+  };
+  write("a two bytes", {0x2C, 0x01});
+  write("b eight bytes", {0x2C, 0x01, 0, 0, 0, 0, 0, 0});
+  const PaperCatalogue c = Catalogue();
+  ASSERT_EQ(c.size(), 6u);
+  ExpectEntry(c[3], {300, 3.0, 3.0, u"a two bytes"});
+  ExpectEntry(c[4], {0, 22.0, 22.0, u"b eight bytes"});
 }
 
 TEST_F(PaperCatalogueTest, CustomSizeComesFromTheDefaultViewWhenItHasTheKey) {
@@ -391,7 +407,7 @@ TEST_F(CustomPaperTest, DeleteKeyTreeRemovesNestedKeys) {
   machine().CreateKey(kLM, View::View64, PaperKey("Deep\\One\\Two b"));
   machine().CreateKey(kLM, View::View64, PaperKey("Deep\\Other"));
   machine().CreateKey(kLM, View::View64, PaperKey("Kept"));
-  papers::ScopedKey parent;
+  platform::ScopedKey parent;
   ASSERT_EQ(parent.OpenW(platform::kHkeyLocalMachine, Wide(PapersKey()).c_str(),
                          platform::kKeyRead | platform::kKeyWow64_64Key),
             0);

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "papers/paper_names.h"
-#include "papers/scoped_key.h"
 #include "platform/platform.h"
+#include "platform/scoped_key.h"
 #include "printer_settings.h"
 
 namespace ps::papers {
@@ -14,6 +14,7 @@ using platform::kHkeyLocalMachine;
 using platform::kKeyAllAccess;
 using platform::kKeyRead;
 using platform::kKeyWow64_64Key;
+using platform::ScopedKey;
 using platform::WChar;
 
 bool ToStoredTenths(double value, int units, std::int32_t* tenths) {

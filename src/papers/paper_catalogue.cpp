@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "papers/paper_names.h"
-#include "papers/scoped_key.h"
 #include "platform/platform.h"
+#include "platform/scoped_key.h"
 
 namespace ps::papers {
 
@@ -18,6 +18,7 @@ using platform::kKeyAllAccess;
 using platform::kKeyRead;
 using platform::kKeyWow64_64Key;
 using platform::kKeyWrite;
+using platform::ScopedKey;
 using platform::WChar;
 
 namespace {

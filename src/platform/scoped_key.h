@@ -1,0 +1,54 @@
+// An open registry key that closes itself when it goes out of scope, and the
+// DWORD value calls the library makes on a key. Both only call the Registry
+// interface, so they are the same on every platform.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace ps::platform {
+
+// On any open key, whoever owns it. A value is read with a 4-byte buffer
+// that starts at zero, whatever its type: a shorter value is zero-extended,
+// a longer one fails. *value is written only on success.
+bool QueryDword(HKey key, const char* name, std::uint32_t* value);
+bool QueryDword(HKey key, const WChar* name, std::uint32_t* value);
+// REG_DWORD, four little-endian bytes. True when stored.
+bool SetDword(HKey key, const char* name, std::uint32_t value);
+bool SetDword(HKey key, const WChar* name, std::uint32_t value);
+
+class ScopedKey {
+ public:
+  ScopedKey() = default;
+  ~ScopedKey() { Close(); }
+  // Moving hands the key over; a key the target held is closed.
+  ScopedKey(ScopedKey&& other) noexcept;
+  ScopedKey& operator=(ScopedKey&& other) noexcept;
+  ScopedKey(const ScopedKey&) = delete;
+  ScopedKey& operator=(const ScopedKey&) = delete;
+
+  // RegOpenKeyExW / RegCreateKeyExW / RegOpenKeyExA / RegCreateKeyExA with
+  // the access as given; any key held before is closed first. The
+  // registry's result is returned unchanged.
+  long OpenW(HKey parent, const WChar* path, std::uint32_t access);
+  long CreateW(HKey parent, const WChar* path, std::uint32_t access);
+  long OpenA(HKey parent, const char* path, std::uint32_t access);
+  long CreateA(HKey parent, const char* path, std::uint32_t access);
+  void Close();
+
+  HKey get() const { return key_; }
+  bool IsOpen() const { return key_ != 0; }
+
+  bool QueryDword(const WChar* name, std::uint32_t* value) const {
+    return platform::QueryDword(key_, name, value);
+  }
+  bool SetDword(const WChar* name, std::uint32_t value) const {
+    return platform::SetDword(key_, name, value);
+  }
+
+ private:
+  HKey key_ = 0;
+};
+
+}  // namespace ps::platform
