@@ -1,108 +1,80 @@
 #include "registry_prefs/regkey.h"
 
 #include <cstring>
+#include <utility>
 
-#include "devmode/le_bytes.h"
 #include "platform/platform.h"
 
 namespace ps {
 
 using platform::HKey;
+using platform::ScopedKey;
 using platform::TheRegistry;
 
-RegKey::RegKey(HKey root) : current_(root) {}
+RegKey::RegKey(HKey root) : root_(root) {}
 
 RegKey::~RegKey() { Close(); }
 
-void RegKey::Replace(HKey key) {
-  if (owned_) TheRegistry().CloseKey(current_);
-  current_ = key;
-  owned_ = true;
+template <typename OpenFrom>
+bool RegKey::Step(OpenFrom open) {
+  const HKey current = Handle();
+  if (current == 0) return false;
+  ScopedKey next;
+  if (open(next, current) != platform::kErrorSuccess || !next.IsOpen()) return false;
+  key_ = std::move(next);
+  return true;
 }
 
 bool RegKey::Open(const char* subKey, std::uint32_t access) {
-  if (current_ == 0) return false;
-  HKey key = 0;
-  if (TheRegistry().OpenKeyExA(current_, subKey, 0, access | platform::kKeyWow64_64Key, &key) !=
-          platform::kErrorSuccess ||
-      key == 0)
-    return false;
-  Replace(key);
-  return true;
+  return Step([&](ScopedKey& next, HKey current) {
+    return next.OpenA(current, subKey, access | platform::kKeyWow64_64Key);
+  });
 }
 
 bool RegKey::Create(const char* subKey) {
-  if (current_ == 0) return false;
-  HKey key = 0;
-  std::uint32_t disposition = 0;
-  if (TheRegistry().CreateKeyExA(current_, subKey, 0, nullptr, 0,
-                                 platform::kKeyAllAccess | platform::kKeyWow64_64Key, nullptr,
-                                 &key, &disposition) != platform::kErrorSuccess ||
-      key == 0)
-    return false;
-  Replace(key);
-  return true;
+  return Step([&](ScopedKey& next, HKey current) {
+    return next.CreateA(current, subKey, platform::kKeyAllAccess | platform::kKeyWow64_64Key);
+  });
 }
 
 bool RegKey::OpenW(const platform::WChar* subKey, std::uint32_t access) {
-  if (current_ == 0) return false;
-  HKey key = 0;
-  if (TheRegistry().OpenKeyExW(current_, subKey, 0, access, &key) != platform::kErrorSuccess ||
-      key == 0)
-    return false;
-  Replace(key);
-  return true;
+  return Step(
+      [&](ScopedKey& next, HKey current) { return next.OpenW(current, subKey, access); });
 }
 
 bool RegKey::CreateW(const platform::WChar* subKey, std::uint32_t access) {
-  if (current_ == 0) return false;
-  HKey key = 0;
-  std::uint32_t disposition = 0;
-  if (TheRegistry().CreateKeyExW(current_, subKey, 0, nullptr, 0, access, nullptr, &key,
-                                 &disposition) != platform::kErrorSuccess ||
-      key == 0)
-    return false;
-  Replace(key);
-  return true;
+  return Step(
+      [&](ScopedKey& next, HKey current) { return next.CreateW(current, subKey, access); });
 }
 
 bool RegKey::WriteDword(const char* name, std::uint32_t value) {
-  if (current_ == 0) return false;
-  std::uint8_t bytes[4];
-  StoreU32(bytes, value);
-  return TheRegistry().SetValueExA(current_, name, 0, platform::kRegDword, bytes, sizeof bytes) ==
-         platform::kErrorSuccess;
+  return platform::SetDword(Handle(), name, value);
 }
 
 bool RegKey::WriteString(const char* name, const char* text) {
-  if (current_ == 0 || text == nullptr) return false;
+  const HKey current = Handle();
+  if (current == 0 || text == nullptr) return false;
   const std::uint64_t size = std::uint64_t{std::strlen(text)} + 1;
   if (size > UINT32_MAX) return false;
-  return TheRegistry().SetValueExA(current_, name, 0, platform::kRegSz,
+  return TheRegistry().SetValueExA(current, name, 0, platform::kRegSz,
                                    reinterpret_cast<const std::uint8_t*>(text),
                                    static_cast<std::uint32_t>(size)) == platform::kErrorSuccess;
 }
 
 bool RegKey::ReadDword(const char* name, int* out) {
-  if (current_ == 0 || out == nullptr) return false;
-  std::uint8_t bytes[4] = {};
-  std::uint32_t type = 0;
-  std::uint32_t size = sizeof bytes;
-  if (TheRegistry().QueryValueExA(current_, name, nullptr, &type, bytes, &size) !=
-      platform::kErrorSuccess)
-    return false;
-  // Only the bytes returned count; the rest of the local stays zero.
-  if (size < sizeof bytes) std::memset(bytes + size, 0, sizeof bytes - size);
-  *out = LoadI32(bytes);
+  std::uint32_t value = 0;
+  if (out == nullptr || !platform::QueryDword(Handle(), name, &value)) return false;
+  *out = static_cast<int>(value);
   return true;
 }
 
 bool RegKey::ReadString(const char* name, char* out, std::size_t capacity) {
-  if (current_ == 0 || out == nullptr || capacity == 0) return false;
+  const HKey current = Handle();
+  if (current == 0 || out == nullptr || capacity == 0) return false;
   std::uint8_t bytes[kStringQuerySize];
   std::uint32_t type = 0;
   std::uint32_t size = kStringQuerySize;
-  if (TheRegistry().QueryValueExA(current_, name, nullptr, &type, bytes, &size) !=
+  if (TheRegistry().QueryValueExA(current, name, nullptr, &type, bytes, &size) !=
       platform::kErrorSuccess)
     return false;
   // The value need not end in a terminator, whatever its type: the text is
@@ -117,9 +89,8 @@ bool RegKey::ReadString(const char* name, char* out, std::size_t capacity) {
 }
 
 void RegKey::Close() {
-  if (owned_ && current_ != 0) TheRegistry().CloseKey(current_);
-  current_ = 0;
-  owned_ = false;
+  key_.Close();
+  root_ = 0;
 }
 
 }  // namespace ps

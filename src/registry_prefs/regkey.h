@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/scoped_key.h"
 #include "platform/types.h"
 
 namespace ps {
@@ -54,16 +55,18 @@ class RegKey {
 
   // The current handle, for registry calls this class does not wrap. Null
   // after Close.
-  platform::HKey Handle() const { return current_; }
+  platform::HKey Handle() const { return key_.IsOpen() ? key_.get() : root_; }
   // True once a key has been opened or created and not closed yet.
-  bool OwnsKey() const { return owned_; }
+  bool OwnsKey() const { return key_.IsOpen(); }
 
  private:
-  // Takes over a key just opened or created, closing the one it replaces.
-  void Replace(platform::HKey key);
+  // Opens a key from the current handle with `open(next, current)` and, when
+  // that yields one, takes it over; the key it replaces is closed after.
+  template <typename OpenFrom>
+  bool Step(OpenFrom open);
 
-  platform::HKey current_;
-  bool owned_ = false;
+  platform::HKey root_;  // borrowed; null after Close
+  platform::ScopedKey key_;
 };
 
 }  // namespace ps
