@@ -20,7 +20,7 @@
 namespace pstool {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr const char* kProfileKey = "printer-settings-profile";
 constexpr int kProfileVersion = 1;

@@ -138,7 +138,7 @@ Value ParseValue(const Setting& s, std::string_view text, const std::vector<Pape
   throw Failure(kExitInternal, "unknown kind of setting");
 }
 
-Value ParseJson(const Setting& s, const nlohmann::json& json, const std::vector<Paper>& papers) {
+Value ParseJson(const Setting& s, const nlohmann::ordered_json& json, const std::vector<Paper>& papers) {
   switch (s.kind) {
     case Kind::Text:
       if (!json.is_string()) Refuse(s, json.dump(), nullptr, "a text is needed");
@@ -220,7 +220,7 @@ std::string Display(const Setting& s, const Value& v, bool showSecrets,
   return {};
 }
 
-nlohmann::json ToJson(const Setting& s, const Value& v, bool showSecrets,
+nlohmann::ordered_json ToJson(const Setting& s, const Value& v, bool showSecrets,
                       const std::vector<Paper>& papers) {
   switch (s.kind) {
     case Kind::Text:
