@@ -652,17 +652,15 @@ int Import(const GlobalOptions& options, const std::string& file) {
   Session session(options);
   // Every value is read before anything changes; a page size that names a
   // paper of the profile is read once that paper is there.
-  std::vector<std::pair<const Setting*, json>> deferred;
+  std::vector<std::pair<const Setting*, json>> papersLater;
   std::vector<Assignment> list;
   for (const auto& [name, value] : profile["settings"].items()) {
     const Setting& s = SettingOrFail(name);
     if (s.set == nullptr) throw Failure(kExitUsage, name + " is read only");
-    if (s.kind == Kind::Paper && value.is_string() && !FindPaper(session.papers(), value.get<std::string>())) {
-      const bool inProfile = std::any_of(papers.begin(), papers.end(), [&](const NewPaper& p) {
-        return SamePaperName(p.name, value.get<std::string>());
-      });
-      if (!inProfile) ParseJson(s, value, session.papers());  // refuses it
-      deferred.emplace_back(&s, value);
+    if (s.kind == Kind::Paper) {
+      // Read once the profile's papers are there; only its form is checked now.
+      if (!value.is_string() && !value.is_number_integer()) ParseJson(s, value, session.papers());
+      papersLater.emplace_back(&s, value);
       continue;
     }
     list.push_back({&s, ParseJson(s, value, session.papers())});
@@ -702,7 +700,13 @@ int Import(const GlobalOptions& options, const std::string& file) {
     }
   }
   session.ForgetPapers();
-  for (const auto& [s, value] : deferred) list.push_back({s, ParseJson(*s, value, session.papers())});
+  for (const auto& [s, value] : papersLater) {
+    try {
+      list.push_back({s, ParseJson(*s, value, session.papers())});
+    } catch (const Failure& f) {
+      failures.push_back(std::string(f.what()) + " (did not take)");
+    }
+  }
 
   const auto outcomes = Apply(session, list, true);
   for (const auto& o : outcomes) {
@@ -742,8 +746,9 @@ int MachineInfo(const GlobalOptions& options) {
   return kExitOk;
 }
 
-int MachineAddPrinter(const GlobalOptions&, const std::string& name) {
-  host::AddPrinter(name);
+int MachineAddPrinter(const GlobalOptions&, const std::string& name, bool noPrivateRecord,
+                      bool refuseMerge) {
+  host::AddPrinter(name, {noPrivateRecord, refuseMerge});
   std::cout << "added printer " << Quoted(name) << "\n";
   return kExitOk;
 }

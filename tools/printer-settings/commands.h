@@ -63,7 +63,8 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
 int Import(const GlobalOptions& options, const std::string& file);
 
 int MachineInfo(const GlobalOptions& options);
-int MachineAddPrinter(const GlobalOptions& options, const std::string& name);
+int MachineAddPrinter(const GlobalOptions& options, const std::string& name, bool noPrivateRecord,
+                      bool refuseMerge);
 int MachineRemovePrinter(const GlobalOptions& options, const std::string& name);
 int MachineSetDefault(const GlobalOptions& options, const std::string& name);
 int MachineViews(const GlobalOptions& options, int views);

@@ -67,7 +67,12 @@ struct MachineInfo {
   bool singleView = false;
 };
 MachineInfo Info();
-void AddPrinter(const std::string& name);
+// How an added printer's stand-in driver behaves, for experiments.
+struct DriverQuirks {
+  bool noPrivateRecord = false;  // its DEVMODE holds no private settings record
+  bool refuseMerge = false;      // it refuses every changed DEVMODE
+};
+void AddPrinter(const std::string& name, const DriverQuirks& quirks);
 void RemovePrinter(const std::string& name);
 void SetDefaultPrinter(const std::string& name);
 void SetSingleView(bool single);

@@ -134,13 +134,16 @@ MachineInfo Info() {
   return info;
 }
 
-void AddPrinter(const std::string& name) {
+void AddPrinter(const std::string& name, const DriverQuirks& quirks) {
   if (name.empty() || name.size() > 220 || name.find_first_of("\\,") != std::string::npos) {
     throw Failure(kExitUsage, "printer name '" + name +
                                   "' is not accepted; accepted: 1 to 220 bytes without \\ or ,");
   }
   bool added = false;
-  Update([&](Machine& m) { added = m.AddPrinter(name); });
+  ps::sim::DriverOptions driver;
+  driver.privateRecord = !quirks.noPrivateRecord;
+  driver.refuseMerge = quirks.refuseMerge;
+  Update([&](Machine& m) { added = m.AddPrinter(name, driver); });
   if (!added) throw Failure(kExitUsage, "the machine already has a printer named '" + name + "'");
 }
 

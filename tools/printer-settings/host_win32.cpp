@@ -171,7 +171,7 @@ std::optional<std::string> ReadSecretLine(const std::string& prompt) {
 }
 
 MachineInfo Info() { NotHere(); }
-void AddPrinter(const std::string&) { NotHere(); }
+void AddPrinter(const std::string&, const DriverQuirks&) { NotHere(); }
 void RemovePrinter(const std::string&) { NotHere(); }
 void SetDefaultPrinter(const std::string&) { NotHere(); }
 void SetSingleView(bool) { NotHere(); }

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "host.h"
+#include "settings_table.h"
 
 namespace {
 
@@ -172,7 +173,15 @@ int main(int argc, char** argv) {
   std::string printerName;
   auto* addPrinter = machine->add_subcommand("add-printer", "add a virtual printer");
   addPrinter->add_option("NAME", printerName, "its name")->required();
-  addPrinter->callback([&] { run = [&] { return MachineAddPrinter(options, printerName); }; });
+  bool noPrivateRecord = false;
+  bool refuseMerge = false;
+  addPrinter->add_flag("--no-private-record", noPrivateRecord,
+                       "its driver keeps no private settings record (those settings cannot be stored)");
+  addPrinter->add_flag("--refuse-merge", refuseMerge,
+                       "its driver refuses every changed DEVMODE (no DEVMODE setting is stored)");
+  addPrinter->callback([&] {
+    run = [&] { return MachineAddPrinter(options, printerName, noPrivateRecord, refuseMerge); };
+  });
   auto* removePrinter = machine->add_subcommand("remove-printer", "remove a printer");
   removePrinter->add_option("NAME", printerName, "its name")->required();
   removePrinter->callback([&] { run = [&] { return MachineRemovePrinter(options, printerName); }; });
@@ -200,6 +209,15 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
+    // A mistyped command is left over rather than taken for a command.
+    const auto rest = app.remaining();
+    if (app.get_subcommands().empty() && !rest.empty()) {
+      std::vector<std::string> commands;
+      for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) commands.push_back(c->get_name());
+      const auto close = Closest(rest.front(), commands);
+      message = "unknown command '" + rest.front() + "'" +
+                (close.empty() ? std::string() : "; did you mean " + close.front() + "?");
+    }
     std::replace(message.begin(), message.end(), '\n', ' ');
     std::cerr << "printer-settings: " << message << " (see printer-settings --help)\n";
     return kExitUsage;
