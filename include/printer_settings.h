@@ -259,7 +259,7 @@ class PS_API CPrinterSettings {
   // field's capacity in UTF-16 units is given below, so 259 units of text
   // fit a 260-unit field. Text getters return OEM text in their own result
   // buffer; without the record, or when the text does not fit 260 bytes, the
-  // buffer keeps the text of the getter's previous call ("" if none).
+  // buffer keeps the last text it returned ("" if it never returned one).
 
   // Fallback 0 (IMAGE_FORMAT_BMP).
   IMAGE_FORMAT GetCurImageFileFormat();

@@ -24,20 +24,20 @@ constexpr std::size_t kTextScratchUnits = LargestTextCapacity() + 1;
 }  // namespace
 
 void ApplySetting(PrivateSettingsBlock& block, RecordSetting s, int value) {
-  const RecordSettingSpec& spec = SpecOf(s);
-  switch (spec.shape) {
+  const RecordSettingRow& row = RowOf(s);
+  switch (row.shape) {
     case SettingShape::Integer:
-      block.SetInt32(spec.field, std::clamp(value, spec.low, spec.high));
+      block.SetInt32(row.field, std::clamp(value, row.low, row.high));
       return;
     case SettingShape::IntegerBool:
-      block.SetInt32(spec.field, value != 0 ? 1 : 0);
+      block.SetInt32(row.field, value != 0 ? 1 : 0);
       return;
     case SettingShape::ShortSigned:
     case SettingShape::ShortUnsigned:
-      block.SetInt16(spec.field, static_cast<std::uint16_t>(value));
+      block.SetInt16(row.field, static_cast<std::uint16_t>(value));
       return;
     case SettingShape::Flag:
-      block.SetFlag(spec.field, value != 0 ? 1 : 0);
+      block.SetFlag(row.field, value != 0 ? 1 : 0);
       return;
     case SettingShape::Text:
       assert(!"text settings go through ApplyTextSetting");
@@ -46,45 +46,45 @@ void ApplySetting(PrivateSettingsBlock& block, RecordSetting s, int value) {
 }
 
 int ReadSetting(const PrivateSettingsBlock* block, RecordSetting s) {
-  const RecordSettingSpec& spec = SpecOf(s);
-  if (block == nullptr) return spec.fallback;
-  switch (spec.shape) {
+  const RecordSettingRow& row = RowOf(s);
+  if (block == nullptr) return row.fallback;
+  switch (row.shape) {
     case SettingShape::Integer:
-      return block->Int32(spec.field);
+      return block->Int32(row.field);
     case SettingShape::IntegerBool:
-      return block->Int32(spec.field) == 1 ? 1 : 0;
+      return block->Int32(row.field) == 1 ? 1 : 0;
     case SettingShape::ShortSigned:
-      return static_cast<std::int16_t>(block->Int16(spec.field));
+      return static_cast<std::int16_t>(block->Int16(row.field));
     case SettingShape::ShortUnsigned:
-      return block->Int16(spec.field);
+      return block->Int16(row.field);
     case SettingShape::Flag:
-      return block->Flag(spec.field) != 0 ? 1 : 0;
+      return block->Flag(row.field) != 0 ? 1 : 0;
     case SettingShape::Text:
       break;
   }
   assert(!"text settings go through ReadTextSetting");
-  return spec.fallback;
+  return row.fallback;
 }
 
 bool ApplyTextSetting(PrivateSettingsBlock& block, RecordSetting s, const char* text) {
-  const RecordSettingSpec& spec = SpecOf(s);
-  assert(spec.shape == SettingShape::Text);
-  const std::size_t capacity = PrivateSettingsBlock::TextCapacity(spec.field);
+  const RecordSettingRow& row = RowOf(s);
+  assert(row.shape == SettingShape::Text);
+  const std::size_t capacity = PrivateSettingsBlock::TextCapacity(row.field);
   WChar wide[kTextScratchUnits];
   if (!NarrowToWide(text, wide, static_cast<int>(capacity))) return false;
   // NarrowToWide wrote the text and its terminator, within capacity.
   std::size_t units = 0;
   while (units < capacity && wide[units] != 0) ++units;
-  block.WriteText(spec.field, wide, std::min(units + 1, capacity));
+  block.WriteText(row.field, wide, std::min(units + 1, capacity));
   return true;
 }
 
 bool ReadTextSetting(const PrivateSettingsBlock& block, RecordSetting s, char* result,
                      std::size_t capacity) {
-  const RecordSettingSpec& spec = SpecOf(s);
-  assert(spec.shape == SettingShape::Text);
+  const RecordSettingRow& row = RowOf(s);
+  assert(row.shape == SettingShape::Text);
   WChar wide[kTextScratchUnits];
-  block.ReadText(spec.field, wide);
+  block.ReadText(row.field, wide);
   return WideToNarrow(wide, result, static_cast<int>(capacity));
 }
 

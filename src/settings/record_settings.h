@@ -58,7 +58,7 @@ enum class SettingShape : std::uint8_t {
   Text,           // UTF-16 of the field's capacity, fit or reject
 };
 
-struct RecordSettingSpec {
+struct RecordSettingRow {
   RecordSetting setting;
   BlockField field;
   SettingShape shape;
@@ -71,7 +71,7 @@ inline constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min()
 inline constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 
 // clang-format off
-inline constexpr RecordSettingSpec kRecordSettings[] = {
+inline constexpr RecordSettingRow kRecordSettings[] = {
     {RecordSetting::ImageFormat,           BlockField::ImageFormat,           SettingShape::Integer,       kMinInt, kMaxInt, 0},
     {RecordSetting::FillOrder,             BlockField::FillOrder,             SettingShape::Integer,       kMinInt, kMaxInt, 0},
     {RecordSetting::TiffJpegQuality,       BlockField::TiffJpegQuality,       SettingShape::Integer,       1,       100,     0},
@@ -108,7 +108,7 @@ inline constexpr RecordSettingSpec kRecordSettings[] = {
 };
 // clang-format on
 
-constexpr const RecordSettingSpec& SpecOf(RecordSetting s) {
+constexpr const RecordSettingRow& RowOf(RecordSetting s) {
   return kRecordSettings[static_cast<std::size_t>(s)];
 }
 
@@ -116,12 +116,12 @@ constexpr const RecordSettingSpec& SpecOf(RecordSetting s) {
 // record's layout gives its field.
 constexpr bool RecordSettingsMatchLayout() {
   for (std::size_t i = 0; i < std::size(kRecordSettings); ++i) {
-    const RecordSettingSpec& spec = kRecordSettings[i];
-    if (static_cast<std::size_t>(spec.setting) != i) return false;
-    const FieldShape stored = LayoutOf(spec.field).shape;
-    switch (spec.shape) {
+    const RecordSettingRow& row = kRecordSettings[i];
+    if (static_cast<std::size_t>(row.setting) != i) return false;
+    const FieldShape stored = LayoutOf(row.field).shape;
+    switch (row.shape) {
       case SettingShape::Integer:
-        if (spec.low > spec.high) return false;
+        if (row.low > row.high) return false;
         [[fallthrough]];
       case SettingShape::IntegerBool:
         if (stored != FieldShape::Int32) return false;

@@ -1,0 +1,33 @@
+# The Windows build's tests: the stand-in printer driver, and the suite run
+# under Wine in a fresh prefix with a private print server (wine-env.sh),
+# once plainly and once with Wine's heap checks.
+
+add_library(ps_test_driver SHARED win32/driver/test_driver.cpp win32/driver/test_driver.def)
+set_target_properties(ps_test_driver PROPERTIES
+  PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(ps_test_driver PRIVATE winspool advapi32)
+target_link_options(ps_test_driver PRIVATE -static-libgcc -static-libstdc++ -static)
+
+# The test program installs the driver from its own directory and loads the
+# library's DLL to check its exports.
+set_target_properties(ps_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(ps_tests ps_test_driver printersettings)
+target_link_libraries(ps_tests PRIVATE winspool advapi32 user32)
+target_compile_definitions(ps_tests PRIVATE
+  PS_LIBRARY_DLL_PATH="Z:$<TARGET_FILE:printersettings>")
+
+set(PS_WINE_ENV ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine-env.sh)
+set(PS_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
+
+add_test(NAME wine_setup COMMAND bash ${PS_WINE_ENV} setup ${PS_WINE_STATE})
+add_test(NAME wine_teardown COMMAND bash ${PS_WINE_ENV} teardown ${PS_WINE_STATE})
+add_test(NAME ps_tests
+  COMMAND bash ${PS_WINE_ENV} run ${PS_WINE_STATE} $<TARGET_FILE:ps_tests>)
+add_test(NAME ps_tests_heap_checked
+  COMMAND bash ${PS_WINE_ENV} run-heap ${PS_WINE_STATE} $<TARGET_FILE:ps_tests> --gtest_brief=1)
+set_tests_properties(wine_setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine_teardown PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+set_tests_properties(ps_tests ps_tests_heap_checked PROPERTIES
+  FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 600)
+set_tests_properties(ps_tests_heap_checked PROPERTIES DEPENDS ps_tests)
