@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/sim/case_fold.h"
 #include "platform/sim/machine_impl.h"
+#include "platform/sim/persistent_store.h"
 #include "platform/sim/registry_tree.h"
 #include "platform/sim/sim_driver.h"
 
@@ -349,14 +350,7 @@ std::atomic<Machine*> gInstalled{nullptr};
 ScopedInstall::ScopedInstall(Machine& machine) : previous_(gInstalled.exchange(&machine)) {}
 ScopedInstall::~ScopedInstall() { gInstalled.store(previous_); }
 
-Machine& DefaultMachine() {
-  struct Default {
-    Machine machine;
-    Default() { machine.AddPrinter("Virtual Printer"); }
-  };
-  static Default instance;
-  return instance.machine;
-}
+Machine& DefaultMachine() { return DefaultStoreMachine(); }
 
 Machine& CurrentMachine() {
   Machine* m = gInstalled.load();
@@ -367,9 +361,22 @@ Machine& CurrentMachine() {
 
 namespace ps::platform {
 
-Registry& TheRegistry() { return sim::CurrentMachine().Registry(); }
-Spooler& TheSpooler() { return sim::CurrentMachine().Spooler(); }
-Broadcast& TheBroadcast() { return sim::CurrentMachine().Broadcast(); }
-CodePages& TheCodePages() { return sim::CurrentMachine().CodePages(); }
+// The default machine's calls go through its store, which keeps it in a file.
+Registry& TheRegistry() {
+  sim::Machine* m = sim::gInstalled.load();
+  return m != nullptr ? m->Registry() : sim::DefaultRegistry();
+}
+Spooler& TheSpooler() {
+  sim::Machine* m = sim::gInstalled.load();
+  return m != nullptr ? m->Spooler() : sim::DefaultSpooler();
+}
+Broadcast& TheBroadcast() {
+  sim::Machine* m = sim::gInstalled.load();
+  return m != nullptr ? m->Broadcast() : sim::DefaultBroadcast();
+}
+CodePages& TheCodePages() {
+  sim::Machine* m = sim::gInstalled.load();
+  return m != nullptr ? m->CodePages() : sim::DefaultCodePages();
+}
 
 }  // namespace ps::platform

@@ -10,7 +10,8 @@
 //   ... call the library, then inspect m ...
 //
 // While no machine is installed the library sees a process-wide default
-// machine with one printer, "Virtual Printer".
+// machine kept in a file (persistent_store.h), which starts with one printer,
+// "Virtual Printer".
 //
 // Text in this set-up interface (printer names, registry paths and names) is
 // UTF-8, whatever code pages the machine uses. Registry paths are relative to
@@ -178,6 +179,7 @@ class PS_SIM_API Machine {
   struct Impl;
 
  private:
+  friend struct MachineStoreAccess;  // keeps the default machine in a file
   std::unique_ptr<Impl> impl_;
 };
 
@@ -196,7 +198,9 @@ class PS_SIM_API ScopedInstall {
 
 // The machine the library sees now: the installed one, else the default.
 PS_SIM_API Machine& CurrentMachine();
-// The process-wide default machine ("Virtual Printer").
+// The process-wide default machine, kept in a file (persistent_store.h);
+// changes made through its set-up interface are saved only with the next
+// change that goes through the platform interfaces or MachineStore::Update.
 PS_SIM_API Machine& DefaultMachine();
 
 // The thread's last error, shared by the spooler and the code pages.

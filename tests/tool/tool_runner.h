@@ -1,0 +1,23 @@
+// Runs the built printer-settings tool as a separate process.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pstool::test {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Environment changes for the child: a value sets, nothing unsets.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+Result RunTool(const std::vector<std::string>& args, const Environment& env,
+               const std::string& input = {});
+
+}  // namespace pstool::test

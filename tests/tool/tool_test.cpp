@@ -1,0 +1,514 @@
+// The printer-settings tool as a user and a script meet it: each case runs
+// the built tool, as a separate process, on a temporary machine file.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tool_runner.h"
+
+namespace pstool::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kOk = 0, kUsage = 2, kNoPrinter = 3, kNotStored = 4, kStore = 5, kFile = 6;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ps-tool-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    machine_ = dir_ / "machine.db";
+    // Nothing may reach the user's own state directory.
+    env_ = {{"PRINTER_SETTINGS_MACHINE", machine_.string()},
+            {"HOME", dir_.string()},
+            {"XDG_STATE_HOME", std::nullopt}};
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  Result Run(const std::vector<std::string>& args, const std::string& input = {}) {
+    return RunTool(args, env_, input);
+  }
+  // Runs a command that must succeed; its standard output.
+  std::string Ok(const std::vector<std::string>& args, const std::string& input = {}) {
+    const Result r = Run(args, input);
+    EXPECT_EQ(r.status, kOk) << Joined(args) << "\n" << r.err;
+    return r.out;
+  }
+  // Everything the printer holds, secrets included, as a profile.
+  json Profile(const std::string& printer) {
+    return json::parse(Ok({"--printer", printer, "export", "--include-secrets"}));
+  }
+  static std::string Joined(const std::vector<std::string>& args) {
+    std::string s;
+    for (const auto& a : args) s += a + " ";
+    return s;
+  }
+
+  fs::path dir_;
+  fs::path machine_;
+  Environment env_;
+};
+
+// One value for every setting the table has, unlike the printer's default,
+// as given, as shown, and as a profile holds it.
+struct RowCase {
+  const char* name;
+  const char* value;
+  const char* shown;
+  json inProfile;
+};
+
+const RowCase kRows[] = {
+    {"orientation", "landscape", "landscape", "landscape"},
+    {"resolution", "600", "600", "600"},
+    {"page-size", "custom-size", "256 (custom size)", 256},
+    {"page-width", "2500", "2500", 2500},
+    {"page-height", "3000", "3000", 3000},
+    {"color-depth", "256-grays", "256-grays", "256-grays"},
+    {"compression", "packbits", "packbits", "packbits"},
+    {"dither", "ordered", "ordered", "ordered"},
+    {"dither-color-threshold", "high", "high", "high"},
+    {"image-format", "pdf", "pdf", "pdf"},
+    {"image-file-path", "/srv/printed", "/srv/printed", "/srv/printed"},
+    {"image-file-name", "report", "report", "report"},
+    {"overwrite-existing-file", "true", "true", true},
+    {"save-mode", "ask", "ask", "ask"},
+    {"page-mode", "one-file", "one-file", "one-file"},
+    {"segmentation", "on", "on", "on"},
+    {"fill-order", "lsb-first", "lsb-first", "lsb-first"},
+    {"tiff-jpeg-quality", "50", "50", 50},
+    {"jpeg-quality", "90", "90", 90},
+    {"jpeg-progressive", "yes", "true", true},
+    {"print-max-page", "12", "12", 12},
+    {"text-code-mode", "3", "3", 3},
+    {"auto-open", "on", "true", true},
+    {"run-notify-app", "true", "true", true},
+    {"notify-app-path", "/usr/bin/notify-send", "/usr/bin/notify-send", "/usr/bin/notify-send"},
+    {"redirect-to-printer", "true", "true", true},
+    {"redirect-printer-name", "Office Laser", "Office Laser", "Office Laser"},
+    {"redirect-offset-x", "-3", "-3", -3},
+    {"redirect-offset-y", "40", "40", 40},
+    {"transfer-to-ftp", "1", "true", true},
+    {"ftp-host-name", "ftp.example.org", "ftp.example.org", "ftp.example.org"},
+    {"ftp-port", "2121", "2121", 2121},
+    {"ftp-user-name", "scanner", "scanner", "scanner"},
+    {"ftp-password", "s3cr3t", "********", "s3cr3t"},
+    {"ftp-directory", "/incoming/faxes", "/incoming/faxes", "/incoming/faxes"},
+    {"pdf-version", "7", "7", 7},
+    {"pdf-image-quality", "60", "60", 60},
+    {"embed-fonts", "subset", "subset", "subset"},
+    {"pdf-needs-password", "true", "true", true},
+    {"pdf-open-password", "opensesame", "********", "opensesame"},
+    {"force-fax-resolution", "true", "true", true},
+    {"simulate-printer-paper", "true", "true", true},
+    {"header-text", "Quarterly report", "Quarterly report", "Quarterly report"},
+    {"header-font", "Arial", "Arial", "Arial"},
+    {"header-font-size", "12", "12", 12},
+    {"header-left-margin", "10", "10", 10},
+    {"header-top-margin", "5", "5", 5},
+    {"footer-text", "Page footer", "Page footer", "Page footer"},
+    {"footer-font", "Courier", "Courier", "Courier"},
+    {"footer-font-size", "-1", "-1", -1},
+    {"footer-left-margin", "7", "7", 7},
+    {"footer-bottom-margin", "8", "8", 8},
+    {"force-excel-page", "true", "true", true},
+};
+const char* const kReadOnly[] = {"print-quality", "y-resolution"};
+
+// A custom paper gives the printer its custom-size paper.
+void SetEveryRow(const std::string& printer,
+                 const std::function<std::string(const std::vector<std::string>&)>& ok) {
+  ok({"--printer", printer, "papers", "add", "Label", "10", "15"});
+  for (const RowCase& c : kRows) {
+    const std::string out = ok({"--printer", printer, "set", std::string(c.name) + "=" + c.value});
+    EXPECT_EQ(out.substr(0, out.find('\n')), std::string(c.name) + " = " + c.shown) << c.name;
+  }
+}
+
+TEST_F(ToolTest, EveryRowRoundTripsThroughSetGetAndShow) {
+  // The cases cover the table: a row without a case fails here.
+  const json shown = json::parse(Ok({"show", "--json"}));
+  std::set<std::string> names;
+  for (const auto& [group, settings] : shown["settings"].items()) {
+    for (const auto& [name, value] : settings.items()) names.insert(name);
+  }
+  std::set<std::string> covered(std::begin(kReadOnly), std::end(kReadOnly));
+  for (const RowCase& c : kRows) covered.insert(c.name);
+  EXPECT_EQ(names, covered);
+  // Every case changes its setting.
+  for (const RowCase& c : kRows) {
+    for (const auto& [group, settings] : shown["settings"].items()) {
+      if (settings.contains(c.name) && !c.inProfile.is_number()) {
+        EXPECT_NE(settings[c.name], c.inProfile) << c.name << " is that by default";
+      }
+    }
+  }
+
+  SetEveryRow("Virtual Printer", [&](const auto& args) { return Ok(args); });
+
+  // Read back by later processes: get, get --show-secrets, show and show --json.
+  const json after = json::parse(Ok({"show", "--json", "--show-secrets"}));
+  const std::string table = Ok({"show"});
+  for (const RowCase& c : kRows) {
+    EXPECT_EQ(Ok({"get", c.name}), std::string(c.shown) + "\n") << c.name;
+    const json value = json::parse(Ok({"get", c.name, "--json", "--show-secrets"}))[c.name];
+    EXPECT_EQ(value, c.inProfile) << c.name;
+    bool found = false;
+    for (const auto& [group, settings] : after["settings"].items()) {
+      if (settings.contains(c.name)) {
+        EXPECT_EQ(settings[c.name], c.inProfile) << c.name;
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found) << c.name;
+    EXPECT_NE(table.find(std::string(c.name) + " "), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(Ok({"get", "print-quality", "y-resolution"}), "print-quality=600\ny-resolution=600\n");
+}
+
+TEST_F(ToolTest, ValuesAreTakenByNameInAnyCaseOrByNumber) {
+  struct Case {
+    const char* assignment;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"orientation=2", "orientation = landscape"},
+      {"orientation=PORTRAIT", "orientation = portrait"},
+      {"resolution=Fax_Standard", "resolution = fax-standard"},
+      {"resolution=2", "resolution = 1200"},
+      {"color-depth=0", "color-depth = mono"},
+      {"compression=CCITT-G4", "compression = ccitt-g4"},
+      {"image-format=7", "image-format = 7"},
+      {"dither=-1", "dither = -1"},
+      {"jpeg-progressive=off", "jpeg-progressive = false"},
+      {"page-size=test page 2s", "page-size = 258 (test page 2s)"},
+      {"page-size=259", "page-size = 259 (test page 3s)"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Ok({"set", c.assignment});
+    EXPECT_EQ(out.substr(0, out.find('\n')), c.stored) << c.assignment;
+  }
+}
+
+TEST_F(ToolTest, ClampsAndTheColourRuleAreReported) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"set", "jpeg-quality=250"}, "jpeg-quality = 100 (clamped from 250 to 1..100)\n"},
+      {{"set", "pdf-image-quality=-5"}, "pdf-image-quality = 0 (clamped from -5 to 0..100)\n"},
+      {{"set", "color-depth=true-color", "compression=jpeg"}, "color-depth = true-color\ncompression = jpeg\n"},
+      {{"set", "color-depth=mono"},
+       "color-depth = mono (compression changed from jpeg to ccitt-g3-1d: the colour/compression "
+       "rule replaced it)\n"},
+      // Given together, the depth goes first whatever the order.
+      {{"set", "compression=jpeg", "color-depth=true-color"}, "color-depth = true-color\ncompression = jpeg\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ok(c.args), c.out) << Joined(c.args);
+}
+
+TEST_F(ToolTest, ExportThenImportIntoAnotherPrinterReproducesEverySetting) {
+  SetEveryRow("Virtual Printer", [&](const auto& args) { return Ok(args); });
+  Ok({"papers", "add", "Envelope", "4.5", "9.5", "--units", "in"});
+  Ok({"machine", "add-printer", "Second"});
+  const fs::path file = dir_ / "profile.json";
+  Ok({"export", "--include-secrets", file.string()});
+  const std::string out = Ok({"--printer", "Second", "import", file.string()});
+  EXPECT_NE(out.find("0 did not take"), std::string::npos) << out;
+
+  json from = Profile("Virtual Printer");
+  json to = Profile("Second");
+  EXPECT_EQ(from["printer"], "Virtual Printer");
+  from.erase("printer");
+  to.erase("printer");
+  EXPECT_EQ(to, from);
+  for (const RowCase& c : kRows) EXPECT_EQ(to["settings"][c.name], c.inProfile) << c.name;
+  // Importing again changes nothing.
+  EXPECT_NE(Ok({"--printer", "Second", "import", file.string()}).find(": 0 changed, 0 did not take"),
+            std::string::npos);
+}
+
+TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
+  Ok({"machine", "add-printer", "Stubborn", "--refuse-merge"});
+  Ok({"set", "jpeg-quality=40", "ftp-password=old"});
+  const fs::path notJson = dir_ / "not.json";
+  WriteFile(notJson, "{ this is not json");
+  const fs::path unknownRow = dir_ / "unknown.json";
+  WriteFile(unknownRow, R"({"printer-settings-profile": 1, "settings": {"jpeg-quality": 10, "jpeg-qualty": 5}})");
+  const fs::path badValue = dir_ / "bad.json";
+  WriteFile(badValue, R"({"printer-settings-profile": 1, "settings": {"ftp-port": 10, "orientation": "sideways"}})");
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, kUsage, "subcommand"},
+      {{"frobnicate"}, kUsage, "frobnicate"},
+      {{"set", "jpeg-qualty=5"}, kUsage, "did you mean jpeg-quality"},
+      {{"get", "ftp-prot"}, kUsage, "did you mean ftp-port"},
+      {{"set", "jpeg-quality"}, kUsage, "NAME=VALUE"},
+      {{"set", "jpeg-quality=high"}, kUsage, "not a whole number"},
+      {{"set", "ftp-port=70000"}, kUsage, "from 0 to 65535"},
+      {{"set", "redirect-offset-x=40000"}, kUsage, "from -32768 to 32767"},
+      {{"set", "orientation=sideways"}, kUsage, "portrait, landscape"},
+      {{"set", "overwrite-existing-file=maybe"}, kUsage, "true or false"},
+      {{"set", "ftp-password=12345678901234567890"}, kUsage, "at most 19 characters"},
+      {{"set", "page-size=9"}, kUsage, "no paper has the id 9"},
+      {{"set", "page-width=2000"}, kUsage, "custom-size paper"},
+      {{"set", "print-quality=600"}, kUsage, "read only"},
+      {{"set", "jpeg-quality=50", "color-depth=mono", "compression=jpeg"}, kUsage, "needs color-depth true-color"},
+      {{"set", "ftp-password=-", "pdf-open-password=-"}, kUsage, "standard input"},
+      {{"papers", "add", "Tiny", "0", "5"}, kUsage, "greater than 0"},
+      {{"papers", "add", "test page 1s", "5", "5"}, kUsage, "built-in"},
+      {{"papers", "add", "A\\B", "5", "5"}, kUsage, "backslash"},
+      {{"papers", "add", "Wide", "5", "5", "--units", "furlong"}, kUsage, "cm, mm, in, tenths"},
+      {{"papers", "delete", "Nothing"}, kUsage, "no custom paper"},
+      {{"papers", "select", "nothing"}, kUsage, "no paper is named"},
+      {{"import", notJson.string()}, kUsage, "not a JSON profile"},
+      {{"import", unknownRow.string()}, kUsage, "did you mean jpeg-quality"},
+      {{"import", badValue.string()}, kUsage, "sideways"},
+      {{"--printer", "Nope", "show"}, kNoPrinter, "not found"},
+      {{"--printer", "Virtual Printr", "set", "jpeg-quality=5"}, kNoPrinter, "did you mean Virtual Printer"},
+      {{"machine", "remove-printer", "Nope"}, kNoPrinter, "not found"},
+      {{"--printer", "Stubborn", "set", "jpeg-quality=50"}, kNotStored, "not stored"},
+      {{"import", (dir_ / "missing.json").string()}, kFile, "cannot be read"},
+      {{"export", (dir_ / "no" / "such" / "dir.json").string()}, kFile, "cannot be written"},
+  };
+  const json before = Profile("Virtual Printer");
+  const json stubborn = Profile("Stubborn");
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << Joined(c.args) << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << Joined(c.args) << "\n" << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << Joined(c.args) << "\n" << r.err;
+    EXPECT_EQ(Profile("Virtual Printer"), before) << Joined(c.args);
+  }
+  EXPECT_EQ(Profile("Stubborn"), stubborn);
+}
+
+TEST_F(ToolTest, SettingsWithoutThePrivateRecordAreReportedNotStored) {
+  Ok({"machine", "add-printer", "Bare", "--no-private-record"});
+  const Result r = Run({"--printer", "Bare", "set", "orientation=landscape", "ftp-host-name=h", "jpeg-quality=60"});
+  EXPECT_EQ(r.status, kNotStored);
+  // The public DEVMODE field is stored; the two private ones are not.
+  EXPECT_EQ(r.out, "orientation = landscape\n");
+  EXPECT_EQ(Lines(r.err), 2) << r.err;
+  EXPECT_NE(r.err.find("ftp-host-name: h not stored"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("jpeg-quality: 60 not stored"), std::string::npos) << r.err;
+}
+
+TEST_F(ToolTest, SecretsAreMaskedLeftOutAndReadFromStandardInput) {
+  EXPECT_EQ(Ok({"set", "ftp-password=-"}, "hunter2\n"), "ftp-password = ********\n");
+  Ok({"set", "pdf-open-password=pdfpass"});
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"show"}, {"show", "--json"}, {"get", "ftp-password"}, {"export"}}) {
+    const std::string out = Ok(args);
+    EXPECT_EQ(out.find("hunter2"), std::string::npos) << Joined(args);
+    EXPECT_EQ(out.find("pdfpass"), std::string::npos) << Joined(args);
+  }
+  const json profile = json::parse(Ok({"export"}));
+  EXPECT_FALSE(profile["settings"].contains("ftp-password"));
+  EXPECT_FALSE(profile["settings"].contains("pdf-open-password"));
+  EXPECT_EQ(Ok({"get", "ftp-password", "--show-secrets"}), "hunter2\n");
+  EXPECT_NE(Ok({"show", "--show-secrets"}).find("hunter2"), std::string::npos);
+
+  const fs::path file = dir_ / "secret.json";
+  Ok({"export", "--include-secrets", file.string()});
+  EXPECT_EQ(json::parse(ReadFile(file))["settings"]["ftp-password"], "hunter2");
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ToolTest, PapersAreListedAddedSelectedSizedAndDeleted) {
+  const std::string fresh = Ok({"papers", "list"});
+  EXPECT_NE(fresh.find("*   257  32.00 x 59.40 cm       test page 1s"), std::string::npos) << fresh;
+  EXPECT_EQ(fresh.find("custom size"), std::string::npos) << fresh;
+
+  struct Add {
+    std::vector<std::string> args;
+    const char* out;
+  };
+  const Add adds[] = {
+      {{"papers", "add", "Label", "10", "15"}, "added 'Label' as paper 300: 10.00 x 15.00 cm\n"},
+      {{"papers", "add", "Letter", "8.5", "11", "--units", "in"}, "added 'Letter' as paper 301: 21.59 x 27.94 cm\n"},
+      {{"papers", "add", "Card", "1050", "1480", "--units", "tenths"}, "added 'Card' as paper 302: 10.50 x 14.80 cm\n"},
+      {{"papers", "add", "Slip", "80", "200", "--units", "mm"}, "added 'Slip' as paper 303: 8.00 x 20.00 cm\n"},
+      {{"papers", "add", "label", "11", "16"}, "updated 'label' as paper 300: 11.00 x 16.00 cm\n"},
+  };
+  for (const Add& a : adds) EXPECT_EQ(Ok(a.args), a.out) << Joined(a.args);
+
+  EXPECT_EQ(Ok({"papers", "select", "LETTER"}), "page-size = 301 (Letter)\n");
+  EXPECT_EQ(Ok({"get", "page-width", "page-height"}), "page-width=2159\npage-height=2794\n");
+  EXPECT_EQ(Ok({"papers", "size", "25", "30"}), "page-size = 256 (custom size)\npage-width = 2500\npage-height = 3000\n");
+  const json list = json::parse(Ok({"papers", "list", "--json"}));
+  ASSERT_EQ(list["papers"].size(), 8u);
+  EXPECT_EQ(list["papers"].back()["id"], 256);
+  EXPECT_EQ(list["papers"].back()["width-cm"], 25.0);
+  EXPECT_EQ(list["papers"].back()["selected"], true);
+
+  EXPECT_EQ(Ok({"papers", "delete", "card"}), "deleted 'Card'\n");
+  EXPECT_EQ(Ok({"papers", "list"}).find("Card"), std::string::npos);
+  // The freed id is given again.
+  EXPECT_EQ(Ok({"papers", "add", "Ticket", "5", "5"}), "added 'Ticket' as paper 302: 5.00 x 5.00 cm\n");
+}
+
+TEST_F(ToolTest, HeaderAndFooterShowAndChangeTheFieldsGiven) {
+  EXPECT_EQ(Ok({"header", "--text", "Draft", "--font-size", "14"}), "header-text = Draft\nheader-font-size = 14\n");
+  EXPECT_EQ(Ok({"header", "--font", "Serif"}), "header-font = Serif\n");
+  EXPECT_EQ(Ok({"header"}), "text: Draft\nfont: Serif\nfont-size: 14\nleft-margin: 0\ntop-margin: 0\n");
+  EXPECT_EQ(Ok({"footer", "--bottom-margin", "9"}), "footer-bottom-margin = 9\n");
+  EXPECT_EQ(json::parse(Ok({"footer", "--json"}))["bottom-margin"], 9);
+  EXPECT_EQ(Run({"footer", "--top-margin", "9"}).status, kUsage);
+}
+
+TEST_F(ToolTest, TwoProcessesAtOnceKeepEveryCommit) {
+  Ok({"machine", "add-printer", "First"});
+  Ok({"machine", "add-printer", "Second"});
+  constexpr int kRounds = 12;
+  auto loop = [&](std::vector<std::string> (*command)(int)) {
+    return std::thread([&, command] {
+      for (int i = 1; i <= kRounds; ++i) EXPECT_EQ(Run(command(i)).status, kOk) << i;
+    });
+  };
+  std::thread a = loop([](int i) {
+    return std::vector<std::string>{"--printer", "First", "set", "print-max-page=" + std::to_string(i),
+                                    "header-font-size=" + std::to_string(i)};
+  });
+  std::thread b = loop([](int i) {
+    return std::vector<std::string>{"--printer", "Second", "set", "jpeg-quality=" + std::to_string(i),
+                                    "footer-font-size=" + std::to_string(i)};
+  });
+  std::thread c = loop([](int i) {
+    return std::vector<std::string>{"--printer", "First", "papers", "add", "P" + std::to_string(i), "1", "1"};
+  });
+  a.join();
+  b.join();
+  c.join();
+  const std::string k = std::to_string(kRounds);
+  EXPECT_EQ(Ok({"--printer", "First", "get", "print-max-page", "header-font-size"}),
+            "print-max-page=" + k + "\nheader-font-size=" + k + "\n");
+  EXPECT_EQ(Ok({"--printer", "Second", "get", "jpeg-quality", "footer-font-size"}),
+            "jpeg-quality=" + k + "\nfooter-font-size=" + k + "\n");
+  const json papers = json::parse(Ok({"--printer", "First", "papers", "list", "--json"}));
+  EXPECT_EQ(papers["papers"].size(), 3u + kRounds + 1u);
+  EXPECT_EQ(Ok({"get", "jpeg-quality"}), "75\n");  // the default printer untouched
+}
+
+TEST_F(ToolTest, TheMachineIsCreatedForItsOwnerAtItsDefaultPlace) {
+  env_["PRINTER_SETTINGS_MACHINE"] = std::nullopt;
+  env_["XDG_STATE_HOME"] = (dir_ / "state").string();
+  const fs::path place = dir_ / "state" / "printer-settings" / "machine.db";
+  EXPECT_NE(Ok({"machine"}).find("machine: " + place.string()), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(place.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Ok({"printers"}), "* Virtual Printer\n");
+
+  // Without XDG_STATE_HOME: under the home directory.
+  env_["XDG_STATE_HOME"] = std::nullopt;
+  EXPECT_NE(Ok({"machine"}).find(dir_.string() + "/.local/state/printer-settings/machine.db"),
+            std::string::npos);
+  // --machine before the environment.
+  env_["PRINTER_SETTINGS_MACHINE"] = (dir_ / "env.db").string();
+  EXPECT_NE(Ok({"--machine", (dir_ / "flag.db").string(), "machine"}).find("flag.db"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "env.db"));
+}
+
+TEST_F(ToolTest, MachineManagesPrintersViewsAndTheLog) {
+  Ok({"machine", "add-printer", "Fax Out"});
+  EXPECT_EQ(Run({"machine", "add-printer", "fax out"}).status, kUsage);
+  Ok({"machine", "default-printer", "Fax Out"});
+  EXPECT_EQ(Ok({"printers"}), "  Virtual Printer\n* Fax Out\n");
+  EXPECT_EQ(Ok({"set", "jpeg-quality=33"}), "jpeg-quality = 33\n");
+  EXPECT_EQ(Ok({"--printer", "Fax Out", "get", "jpeg-quality"}), "33\n");
+  EXPECT_NE(Ok({"machine", "log"}).find("WM_DEVMODECHANGE Fax Out"), std::string::npos);
+  Ok({"machine", "log", "--clear"});
+  EXPECT_EQ(Ok({"machine", "log"}), "");
+  Ok({"machine", "views", "1"});
+  EXPECT_NE(Ok({"machine"}).find("registry views: 1"), std::string::npos);
+  Ok({"machine", "remove-printer", "Fax Out"});
+  EXPECT_EQ(Ok({"printers"}), "* Virtual Printer\n");
+}
+
+TEST_F(ToolTest, ACorruptOrForeignFileIsRefusedAndLeftUntouched) {
+  Ok({"set", "jpeg-quality=42"});
+  const std::string machine = ReadFile(machine_);
+  ASSERT_GT(machine.size(), 4096u);
+  std::string foreign = machine;
+  foreign[68] = 'X';  // the database header's application id
+  std::string garbage(3000, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"garbage", garbage, "not a machine database"},
+      {"empty", "", "not a printer-settings machine"},
+      {"foreign", foreign, "not a printer-settings machine"},
+      {"truncated", machine.substr(0, machine.size() / 2), "corrupt"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir_ / (std::string(c.name) + ".db");
+    WriteFile(file, c.bytes);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"show"}, {"set", "jpeg-quality=7"}, {"machine", "add-printer", "X"}}) {
+      std::vector<std::string> full = {"--machine", file.string()};
+      full.insert(full.end(), args.begin(), args.end());
+      const Result r = Run(full);
+      EXPECT_EQ(r.status, kStore) << c.name << " " << Joined(args);
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+      EXPECT_EQ(ReadFile(file), c.bytes) << c.name;
+    }
+  }
+  EXPECT_EQ(Ok({"get", "jpeg-quality"}), "42\n");
+}
+
+TEST_F(ToolTest, HelpExplainsCommandsSettingsAndExitStatuses) {
+  const std::string help = Ok({"--help"});
+  for (const char* word : {"printers", "show", "papers", "export", "import", "machine", "Exit status",
+                           "does not exist or cannot be opened", "was not stored", "cannot be read"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  const std::string set = Ok({"set", "--help"});
+  EXPECT_NE(set.find("ccitt-g4"), std::string::npos);
+  EXPECT_NE(set.find("standard input"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pstool::test

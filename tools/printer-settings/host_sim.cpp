@@ -1,0 +1,189 @@
+// The tool's host over the stand-in machine, kept in its file.
+#include <cstdio>
+#include <iostream>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include "exit_status.h"
+#include "host.h"
+#include "platform/sim/machine.h"
+#include "platform/sim/persistent_store.h"
+
+namespace pstool::host {
+namespace {
+
+using ps::sim::Hive;
+using ps::sim::Machine;
+using ps::sim::View;
+
+ps::sim::MachineStore& Store() {
+  std::string error;
+  ps::sim::MachineStore* store = ps::sim::DefaultStore(&error);
+  if (store == nullptr) throw Failure(kExitStore, "machine " + error);
+  return *store;
+}
+
+void Read(const std::function<void(const Machine&)>& read) {
+  std::string error;
+  if (!Store().Read(read, &error)) throw Failure(kExitStore, "machine " + error);
+}
+
+void Update(const std::function<void(Machine&)>& change) {
+  std::string error;
+  if (!Store().Update(change, &error)) throw Failure(kExitStore, "machine " + error);
+}
+
+std::optional<long long> Dword(const std::optional<ps::sim::RegValue>& v) {
+  if (!v || v->bytes.size() < 4) return std::nullopt;
+  return static_cast<long long>(static_cast<std::uint32_t>(
+      v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16) |
+      (static_cast<std::uint32_t>(v->bytes[3]) << 24)));
+}
+
+std::string PrinterOr(const Machine& m, const std::string& name) {
+  for (const auto& p : m.Printers()) {
+    if (p == name) return p;
+  }
+  return {};
+}
+
+}  // namespace
+
+void Open(const std::string& machinePath) {
+  if (!machinePath.empty() && !ps::sim::UseMachineFile(machinePath)) {
+    throw Failure(kExitInternal, "the machine was opened before --machine was seen");
+  }
+  Store();
+}
+
+void CheckStore() {
+  const std::string failure = Store().LastFailure();
+  if (!failure.empty()) throw Failure(kExitStore, "machine " + failure);
+}
+
+std::vector<std::string> Printers() {
+  std::vector<std::string> printers;
+  Read([&](const Machine& m) { printers = m.Printers(); });
+  return printers;
+}
+
+std::string DefaultPrinter() {
+  std::string name;
+  Read([&](const Machine& m) {
+    name = ps::sim::DefaultPrinterOf(m);
+    // Without one set, the first printer, as a convenience.
+    if (name.empty() && !m.Printers().empty()) name = m.Printers().front();
+  });
+  return name;
+}
+
+StoredPapers ReadStoredPapers(const std::string& printer) {
+  StoredPapers out;
+  const std::string root = "Software\\" + printer + "\\CustomPapers";
+  Read([&](const Machine& m) {
+    out.hasKey = m.KeyExists(Hive::LocalMachine, View::View64, root);
+    for (const auto& name : m.SubKeys(Hive::LocalMachine, View::View64, root)) {
+      const std::string key = root + "\\" + name;
+      out.papers.push_back({name, Dword(m.ReadValue(Hive::LocalMachine, View::View64, key, "Width")),
+                            Dword(m.ReadValue(Hive::LocalMachine, View::View64, key, "Height"))});
+    }
+    // The custom size: the default view's key when there is one, else the
+    // 64-bit view's.
+    const View view = m.KeyExists(Hive::LocalMachine, View::Default, root) ? View::Default : View::View64;
+    out.customWidth = Dword(m.ReadValue(Hive::LocalMachine, view, root, "Width"));
+    out.customHeight = Dword(m.ReadValue(Hive::LocalMachine, view, root, "Height"));
+  });
+  return out;
+}
+
+// The stand-in machine's code pages are UTF-8 both ways.
+std::optional<std::string> ToLibrary(const std::string& utf8) { return utf8; }
+std::string FromLibrary(const char* text, Back) { return text != nullptr ? text : ""; }
+std::string RoundTrip(const std::string& utf8, Back) { return utf8; }
+std::string FromArgument(const char* argument) { return argument; }
+
+std::optional<std::string> ReadSecretLine(const std::string& prompt) {
+  termios saved{};
+  const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    std::cerr << prompt << std::flush;
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::cerr << "\n";
+  }
+  if (!read && line.empty()) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+MachineInfo Info() {
+  MachineInfo info;
+  info.path = Store().File();
+  Read([&](const Machine& m) {
+    info.printers = m.Printers();
+    info.defaultPrinter = ps::sim::DefaultPrinterOf(m);
+    info.singleView = m.SingleRegistryView();
+  });
+  return info;
+}
+
+void AddPrinter(const std::string& name, const DriverQuirks& quirks) {
+  if (name.empty() || name.size() > 220 || name.find_first_of("\\,") != std::string::npos) {
+    throw Failure(kExitUsage, "printer name '" + name +
+                                  "' is not accepted; accepted: 1 to 220 bytes without \\ or ,");
+  }
+  bool added = false;
+  ps::sim::DriverOptions driver;
+  driver.privateRecord = !quirks.noPrivateRecord;
+  driver.refuseMerge = quirks.refuseMerge;
+  Update([&](Machine& m) { added = m.AddPrinter(name, driver); });
+  if (!added) throw Failure(kExitUsage, "the machine already has a printer named '" + name + "'");
+}
+
+void RemovePrinter(const std::string& name) {
+  bool removed = false;
+  Update([&](Machine& m) {
+    const bool wasDefault = !ps::sim::DefaultPrinterOf(m).empty() &&
+                            PrinterOr(m, ps::sim::DefaultPrinterOf(m)) == name;
+    removed = m.RemovePrinter(name);
+    if (removed && wasDefault) {
+      const auto left = m.Printers();
+      ps::sim::SetDefaultPrinterOf(m, left.empty() ? std::string() : left.front());
+    }
+  });
+  if (!removed) throw Failure(kExitNoPrinter, "printer '" + name + "' not found");
+}
+
+void SetDefaultPrinter(const std::string& name) {
+  bool found = false;
+  Update([&](Machine& m) {
+    found = m.HasPrinter(name);
+    if (found) ps::sim::SetDefaultPrinterOf(m, name);
+  });
+  if (!found) throw Failure(kExitNoPrinter, "printer '" + name + "' not found");
+}
+
+void SetSingleView(bool single) {
+  Update([&](Machine& m) { m.SetSingleRegistryView(single); });
+}
+
+std::vector<LoggedBroadcast> Broadcasts() {
+  std::vector<LoggedBroadcast> out;
+  Read([&](const Machine& m) {
+    for (const auto& b : m.Broadcasts()) out.push_back({b.message, b.text});
+  });
+  return out;
+}
+
+void ClearBroadcasts() {
+  Update([](Machine& m) { m.ClearBroadcasts(); });
+}
+
+}  // namespace pstool::host

@@ -1,0 +1,181 @@
+// The tool's host on Windows: the real spooler and registry.
+#include <windows.h>
+// The host's own functions of these names are not the spooler's.
+#undef AddPrinter
+#undef SetDefaultPrinter
+
+#include <iostream>
+
+#include "exit_status.h"
+#include "host.h"
+
+namespace pstool::host {
+namespace {
+
+std::wstring Wide(const std::string& text, UINT codePage, DWORD flags = 0) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(const std::wstring& text, UINT codePage, bool* lossy = nullptr) {
+  if (lossy != nullptr) *lossy = false;
+  if (text.empty()) return {};
+  BOOL usedDefault = FALSE;
+  const bool askLoss = lossy != nullptr && codePage != CP_UTF8;
+  const DWORD flags = askLoss ? WC_NO_BEST_FIT_CHARS : 0;
+  const int n = WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, askLoss ? &usedDefault : nullptr);
+  if (n <= 0) {
+    if (lossy != nullptr) *lossy = true;
+    return {};
+  }
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, askLoss ? &usedDefault : nullptr);
+  if (lossy != nullptr) *lossy = usedDefault != FALSE;
+  return out;
+}
+
+std::string Utf8(const std::wstring& text) { return Narrow(text, CP_UTF8); }
+
+[[noreturn]] void NotHere() {
+  throw Failure(kExitUsage, "`machine` manages the stand-in machine; on Windows the tool works on the real one");
+}
+
+// A registry key closed on every path.
+class Key {
+ public:
+  Key(HKEY parent, const std::wstring& path, REGSAM access) {
+    if (RegOpenKeyExW(parent, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~Key() {
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  explicit operator bool() const { return key_ != nullptr; }
+  HKEY get() const { return key_; }
+  std::optional<long long> Dword(const wchar_t* name) const {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    return static_cast<long long>(value);
+  }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+void Open(const std::string& machinePath) {
+  if (!machinePath.empty()) throw Failure(kExitUsage, "--machine names the stand-in machine's file; on Windows there is none");
+  SetConsoleOutputCP(CP_UTF8);
+}
+
+void CheckStore() {}
+
+std::vector<std::string> Printers() {
+  std::vector<std::string> names;
+  DWORD needed = 0;
+  DWORD count = 0;
+  const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+  EnumPrintersA(flags, nullptr, 4, nullptr, 0, &needed, &count);
+  if (needed == 0) return names;
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return names;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_4A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    if (info[i].pPrinterName != nullptr) names.push_back(FromLibrary(info[i].pPrinterName, Back::Ansi));
+  }
+  return names;
+}
+
+std::string DefaultPrinter() {
+  DWORD size = 0;
+  GetDefaultPrinterA(nullptr, &size);
+  if (size == 0) return {};
+  std::string name(size, '\0');
+  if (!GetDefaultPrinterA(name.data(), &size)) return {};
+  return FromLibrary(name.c_str(), Back::Ansi);
+}
+
+StoredPapers ReadStoredPapers(const std::string& printer) {
+  StoredPapers out;
+  const std::wstring root = L"Software\\" + Wide(printer, CP_UTF8) + L"\\CustomPapers";
+  const Key papers(HKEY_LOCAL_MACHINE, root, KEY_READ | KEY_WOW64_64KEY);
+  if (!papers) return out;
+  out.hasKey = true;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    if (RegEnumKeyW(papers.get(), i, name, 256) != ERROR_SUCCESS) break;
+    const Key paper(papers.get(), name, KEY_READ | KEY_WOW64_64KEY);
+    out.papers.push_back({Utf8(name), paper ? paper.Dword(L"Width") : std::nullopt,
+                          paper ? paper.Dword(L"Height") : std::nullopt});
+  }
+  // The custom size: the default view's key when there is one.
+  const Key size(HKEY_LOCAL_MACHINE, root, KEY_READ);
+  const Key& from = size ? size : papers;
+  out.customWidth = from.Dword(L"Width");
+  out.customHeight = from.Dword(L"Height");
+  return out;
+}
+
+std::optional<std::string> ToLibrary(const std::string& utf8) {
+  if (utf8.empty()) return std::string();
+  const std::wstring wide = Wide(utf8, CP_UTF8, MB_ERR_INVALID_CHARS);
+  if (wide.empty()) return std::nullopt;
+  bool lossy = false;
+  std::string ansi = Narrow(wide, CP_ACP, &lossy);
+  if (lossy) return std::nullopt;
+  return ansi;
+}
+
+std::string FromLibrary(const char* text, Back back) {
+  if (text == nullptr) return {};
+  return Utf8(Wide(text, back == Back::Oem ? CP_OEMCP : CP_ACP));
+}
+
+std::string RoundTrip(const std::string& utf8, Back back) {
+  if (back == Back::Ansi) return utf8;
+  // In through the ANSI code page, out through the OEM one.
+  const std::string oem = Narrow(Wide(utf8, CP_UTF8), CP_OEMCP);
+  return FromLibrary(oem.c_str(), Back::Oem);
+}
+
+std::string FromArgument(const char* argument) { return FromLibrary(argument, Back::Ansi); }
+
+std::optional<std::string> ReadSecretLine(const std::string& prompt) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  const bool console = GetConsoleMode(input, &mode) != FALSE;
+  if (console) {
+    std::cerr << prompt << std::flush;
+    SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  }
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  if (console) {
+    SetConsoleMode(input, mode);
+    std::cerr << "\n";
+  }
+  if (!read && line.empty()) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return FromArgument(line.c_str());
+}
+
+MachineInfo Info() { NotHere(); }
+void AddPrinter(const std::string&, const DriverQuirks&) { NotHere(); }
+void RemovePrinter(const std::string&) { NotHere(); }
+void SetDefaultPrinter(const std::string&) { NotHere(); }
+void SetSingleView(bool) { NotHere(); }
+std::vector<LoggedBroadcast> Broadcasts() { NotHere(); }
+void ClearBroadcasts() { NotHere(); }
+
+}  // namespace pstool::host
