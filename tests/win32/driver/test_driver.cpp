@@ -37,10 +37,12 @@ struct DocumentPropertyHeader {
 };
 static_assert(sizeof(DocumentPropertyHeader) == 28, "32-bit layout");
 
-constexpr WORD kDriverVersion = 0x0100;
-constexpr DWORD kDefaultFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
-                                 DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR |
-                                 DM_YRESOLUTION | DM_FORMNAME;
+constexpr WORD kDriverVersion = 0x0001;
+// The public fields the driver knows.
+constexpr DWORD kDriverFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
+                                DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
+                                DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION |
+                                DM_COLLATE | DM_FORMNAME;
 constexpr LONG kFailed = -1;
 
 // Little-endian stores into the private record, byte by byte.
@@ -68,39 +70,40 @@ struct FieldDefault {
   const char* text;
 };
 constexpr FieldDefault kDefaults[] = {
-    {4, 4, Kind::Int32, 1, nullptr},           // image file format
+    {3, 1, Kind::Byte, 1, nullptr},            // record version
+    {4, 4, Kind::Int32, 0, nullptr},           // image file format
     {8, 4, Kind::Int32, 5, nullptr},           // colour depth: true colour
-    {12, 1, Kind::Byte, 0, nullptr},           // dither threshold flag
-    {16, 4, Kind::Int32, 1, nullptr},          // fill order
-    {20, 4, Kind::Int32, 4, nullptr},          // compression: LZW
+    {12, 1, Kind::Byte, 1, nullptr},           // dither threshold is non-zero
+    {16, 4, Kind::Int32, 0, nullptr},          // fill order
+    {20, 4, Kind::Int32, 0, nullptr},          // compression: none
     {24, 4, Kind::Int32, 75, nullptr},         // TIFF JPEG quality
     {28, 4, Kind::Int32, 0, nullptr},          // page mode
     {32, 4, Kind::Int32, 0, nullptr},          // segmentation
     {36, 4, Kind::Int32, 0, nullptr},          // dither type
-    {40, 4, Kind::Int32, 0, nullptr},          // dither colour threshold
+    {40, 4, Kind::Int32, 2, nullptr},          // dither colour threshold
     {44, 4, Kind::Int32, 0, nullptr},          // print max page
     {48, 4, Kind::Int32, 0, nullptr},          // save mode
-    {52, 520, Kind::Text, 0, "C:\\output"},    // image file path
-    {572, 520, Kind::Text, 0, "page"},         // image file name
-    {1613, 1, Kind::Byte, 1, nullptr},         // overwrite existing file
+    {52, 520, Kind::Text, 0, "C:\\Users\\Public\\Documents"},  // image file path
+    {572, 520, Kind::Text, 0, "Untitled"},     // image file name
+    {1613, 1, Kind::Byte, 0, nullptr},         // overwrite existing file
     {1614, 1, Kind::Byte, 0, nullptr},         // auto open
-    {1615, 1, Kind::Byte, 0, nullptr},         // allow the notify program
+    {1615, 1, Kind::Byte, 0, nullptr},         // run the notify program
     {1616, 520, Kind::Text, 0, ""},            // notify program path
-    {2140, 1, Kind::Byte, 0, nullptr},         // may redirect
+    {2140, 1, Kind::Byte, 0, nullptr},         // redirect to a printer
     {2142, 256, Kind::Text, 0, ""},            // redirect printer name
     {2398, 2, Kind::Int16, 0, nullptr},        // redirect offset x
     {2400, 2, Kind::Int16, 0, nullptr},        // redirect offset y
-    {2402, 1, Kind::Byte, 0, nullptr},         // may transfer to FTP
+    {2402, 1, Kind::Byte, 0, nullptr},         // transfer by FTP
     {2404, 112, Kind::Text, 0, ""},            // FTP host
     {2516, 2, Kind::Int16, 21, nullptr},       // FTP port
     {2518, 112, Kind::Text, 0, ""},            // FTP user
     {2630, 40, Kind::Text, 0, ""},             // FTP password
-    {2670, 520, Kind::Text, 0, "/"},           // FTP directory
+    {2670, 520, Kind::Text, 0, ""},            // FTP directory
     {3192, 4, Kind::Int32, 75, nullptr},       // JPEG quality
     {3196, 4, Kind::Int32, 0, nullptr},        // JPEG progressive
     {3208, 4, Kind::Int32, 0, nullptr},        // text code mode
-    {3212, 4, Kind::Int32, 1, nullptr},        // embed fonts
-    {3216, 4, Kind::Int32, 4, nullptr},        // PDF version
+    {3212, 4, Kind::Int32, 0, nullptr},        // embed fonts
+    {3216, 4, Kind::Int32, 4, nullptr},        // PDF version (1.4)
     {3220, 4, Kind::Int32, 75, nullptr},       // PDF image quality
     {3224, 1, Kind::Byte, 0, nullptr},         // PDF open needs a password
     {3226, 40, Kind::Text, 0, ""},             // PDF open password
@@ -109,7 +112,7 @@ constexpr FieldDefault kDefaults[] = {
 };
 
 void FillDefaultRecord(std::uint8_t* record) {
-  for (std::size_t i = 0; i < kRecordSize; ++i) record[i] = FillerByte(i);
+  for (std::size_t i = 0; i < kRecordSize; ++i) record[i] = RecordFillerByte(i);
   record[0] = record[1] = record[2] = kMarkerByte;
   for (const FieldDefault& f : kDefaults) {
     std::uint8_t* p = record + f.offset;
@@ -126,6 +129,7 @@ void FillDefaultRecord(std::uint8_t* record) {
 struct PrinterConfig {
   bool refuseMerge = false;
   std::size_t recordOffset = kDefaultRecordOffset;
+  std::size_t extraSize = kDefaultExtraSize;
 };
 
 PrinterConfig ReadConfig(const WCHAR* printer) {
@@ -148,21 +152,13 @@ PrinterConfig ReadConfig(const WCHAR* printer) {
   }
   size = sizeof value;
   if (RegQueryValueExW(key, L"RecordOffset", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                       &size) == ERROR_SUCCESS && type == REG_DWORD && value < 0x8000) {
+                       &size) == ERROR_SUCCESS && type == REG_DWORD &&
+      ExtraSizeFor(value) <= 0xFFFF) {
     config.recordOffset = value;
+    config.extraSize = ExtraSizeFor(value);
   }
   RegCloseKey(key);
   return config;
-}
-
-std::size_t ExtraSize(const PrinterConfig& config) {
-  return config.recordOffset + kRecordSize + kTrailerSize;
-}
-
-void CopyName(WCHAR* field, const WCHAR* name) {
-  std::memset(field, 0, CCHDEVICENAME * sizeof(WCHAR));
-  if (name == nullptr) return;
-  for (int i = 0; i < CCHDEVICENAME - 1 && name[i] != 0; ++i) field[i] = name[i];
 }
 
 // A DEVMODE held by the driver while it answers one call.
@@ -179,8 +175,14 @@ class DevModeBuffer {
     size_ = bytes_ != nullptr ? size : 0;
     return bytes_ != nullptr;
   }
+  bool CopyFrom(const void* bytes, std::size_t size) {
+    if (!Allocate(size)) return false;
+    std::memcpy(bytes_, bytes, size);
+    return true;
+  }
   DEVMODEW* get() { return reinterpret_cast<DEVMODEW*>(bytes_); }
-  std::uint8_t* extra() { return bytes_ + get()->dmSize; }
+  const DEVMODEW* get() const { return reinterpret_cast<const DEVMODEW*>(bytes_); }
+  std::uint8_t* bytes() { return bytes_; }
   std::size_t size() const { return size_; }
 
  private:
@@ -188,34 +190,83 @@ class DevModeBuffer {
   std::size_t size_ = 0;
 };
 
+// The driver's own DEVMODE for a printer: sizeof(DEVMODEW) + extraSize bytes.
 bool MakeDefault(const WCHAR* printer, const PrinterConfig& config, DevModeBuffer& out) {
-  const std::size_t extra = ExtraSize(config);
-  if (!out.Allocate(sizeof(DEVMODEW) + extra)) return false;
+  if (!out.Allocate(sizeof(DEVMODEW) + config.extraSize)) return false;
   DEVMODEW* dm = out.get();
-  CopyName(dm->dmDeviceName, printer);
+  if (printer != nullptr) {
+    for (int i = 0; i < CCHDEVICENAME - 1 && printer[i] != 0; ++i) dm->dmDeviceName[i] = printer[i];
+  }
   dm->dmSpecVersion = DM_SPECVERSION;
   dm->dmDriverVersion = kDriverVersion;
   dm->dmSize = sizeof(DEVMODEW);
-  dm->dmDriverExtra = static_cast<WORD>(extra);
-  dm->dmFields = kDefaultFields;
+  dm->dmDriverExtra = static_cast<WORD>(config.extraSize);
+  dm->dmFields = kDriverFields;
   dm->dmOrientation = DMORIENT_PORTRAIT;
-  dm->dmPaperSize = DMPAPER_A4;
-  dm->dmPaperLength = 2970;
-  dm->dmPaperWidth = 2100;
+  dm->dmPaperSize = 257;  // "test page 1s"
+  dm->dmPaperLength = 5940;
+  dm->dmPaperWidth = 3200;
   dm->dmScale = 100;
   dm->dmCopies = 1;
+  dm->dmDefaultSource = DMBIN_AUTO;
   dm->dmPrintQuality = 300;
-  dm->dmYResolution = 300;
   dm->dmColor = DMCOLOR_COLOR;
-  std::memcpy(dm->dmFormName, L"A4", 3 * sizeof(WCHAR));
-  std::uint8_t* area = out.extra();
+  dm->dmDuplex = DMDUP_SIMPLEX;
+  dm->dmYResolution = 300;
+  dm->dmTTOption = DMTT_BITMAP;
+  dm->dmCollate = DMCOLLATE_FALSE;
+  std::memcpy(dm->dmFormName, L"test page 1s", sizeof L"test page 1s");
+  dm->dmNup = DMNUP_SYSTEM;
+  std::uint8_t* area = out.bytes() + dm->dmSize;
+  for (std::size_t i = 0; i < config.extraSize; ++i) area[i] = AreaFillerByte(i);
   area[58] = 3;  // colour mode of true colour
   area[60] = 0;  // dither type
   FillDefaultRecord(area + config.recordOffset);
   return true;
 }
 
-// The user's level-9 DEVMODE, when they have one that holds together.
+// Public fields of `in` that its dmFields names (and the driver knows) onto
+// `base`, and in's driver-extra bytes when they have the driver's size.
+// Values are taken as given: what they mean is the driver's business at
+// print time, and the library stores them unchanged. `held` bounds every
+// read of `in`.
+void MergeOnto(DEVMODEW* base, std::size_t extraSize, const DEVMODEW* in, std::size_t held) {
+  if (held < offsetof(DEVMODEW, dmFormName) || in->dmSize < offsetof(DEVMODEW, dmFormName)) {
+    return;
+  }
+  const DWORD fields = in->dmFields & kDriverFields;
+  DWORD taken = 0;
+  auto take = [&](DWORD flag, auto apply) {
+    if ((fields & flag) != 0) {
+      apply();
+      taken |= flag;
+    }
+  };
+  take(DM_ORIENTATION, [&] { base->dmOrientation = in->dmOrientation; });
+  take(DM_PAPERSIZE, [&] { base->dmPaperSize = in->dmPaperSize; });
+  take(DM_PAPERLENGTH, [&] { base->dmPaperLength = in->dmPaperLength; });
+  take(DM_PAPERWIDTH, [&] { base->dmPaperWidth = in->dmPaperWidth; });
+  take(DM_SCALE, [&] { base->dmScale = in->dmScale; });
+  take(DM_COPIES, [&] { base->dmCopies = in->dmCopies; });
+  take(DM_DEFAULTSOURCE, [&] { base->dmDefaultSource = in->dmDefaultSource; });
+  take(DM_PRINTQUALITY, [&] { base->dmPrintQuality = in->dmPrintQuality; });
+  take(DM_COLOR, [&] { base->dmColor = in->dmColor; });
+  take(DM_DUPLEX, [&] { base->dmDuplex = in->dmDuplex; });
+  take(DM_YRESOLUTION, [&] { base->dmYResolution = in->dmYResolution; });
+  take(DM_TTOPTION, [&] { base->dmTTOption = in->dmTTOption; });
+  take(DM_COLLATE, [&] { base->dmCollate = in->dmCollate; });
+  if (in->dmSize >= offsetof(DEVMODEW, dmLogPixels) && held >= offsetof(DEVMODEW, dmLogPixels)) {
+    take(DM_FORMNAME,
+         [&] { std::memcpy(base->dmFormName, in->dmFormName, sizeof base->dmFormName); });
+  }
+  base->dmFields |= taken;
+  if (in->dmDriverExtra == extraSize && std::size_t{in->dmSize} + extraSize <= held) {
+    std::memcpy(reinterpret_cast<std::uint8_t*>(base) + base->dmSize,
+                reinterpret_cast<const std::uint8_t*>(in) + in->dmSize, extraSize);
+  }
+}
+
+// The user's level-9 DEVMODE as the spooler holds it.
 bool ReadUserDevMode(HANDLE printer, DevModeBuffer& out) {
   if (printer == nullptr) return false;
   DWORD needed = 0;
@@ -223,111 +274,78 @@ bool ReadUserDevMode(HANDLE printer, DevModeBuffer& out) {
   if (needed < sizeof(PRINTER_INFO_9W)) return false;
   DevModeBuffer info;
   if (!info.Allocate(needed)) return false;
-  std::uint8_t* raw = reinterpret_cast<std::uint8_t*>(info.get());
+  std::uint8_t* raw = info.bytes();
   if (!GetPrinterW(printer, 9, raw, needed, &needed)) return false;
-  const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(raw)->pDevMode;
-  if (dm == nullptr) return false;
-  const auto* start = reinterpret_cast<const std::uint8_t*>(dm);
-  if (start < raw || start >= raw + info.size()) return false;
+  PRINTER_INFO_9W record;
+  std::memcpy(&record, raw, sizeof record);
+  const auto* start = reinterpret_cast<const std::uint8_t*>(record.pDevMode);
+  if (start == nullptr || start < raw || start >= raw + info.size()) return false;
   const std::size_t held = static_cast<std::size_t>(raw + info.size() - start);
-  if (held < offsetof(DEVMODEW, dmFields) + sizeof dm->dmFields) return false;
-  const std::size_t size = std::size_t{dm->dmSize} + dm->dmDriverExtra;
-  if (dm->dmSize < offsetof(DEVMODEW, dmFormName) || size > held) return false;
-  if (!out.Allocate(size)) return false;
-  std::memcpy(out.get(), dm, size);
+  if (held < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return false;
+  DEVMODEW head{};
+  std::memcpy(&head, start, held < sizeof head ? held : sizeof head);
+  const std::size_t size = std::size_t{head.dmSize} + head.dmDriverExtra;
+  return out.CopyFrom(start, size < held ? size : held);
+}
+
+// What the driver hands out now: the user's DEVMODE as stored when it has
+// the driver's shape, merged onto the default otherwise, or the default when
+// the user has none.
+bool CurrentView(const DocumentPropertyHeader& header, const PrinterConfig& config,
+                 DevModeBuffer& out) {
+  if (!MakeDefault(header.pszPrinterName, config, out)) return false;
+  DevModeBuffer user;
+  if (!ReadUserDevMode(header.hPrinter, user)) return true;
+  const DEVMODEW* dm = user.get();
+  if (user.size() == out.size() && dm->dmSize == sizeof(DEVMODEW) &&
+      dm->dmDriverExtra == config.extraSize) {
+    std::memcpy(out.bytes(), user.bytes(), out.size());
+  } else {
+    MergeOnto(out.get(), config.extraSize, dm, user.size());
+  }
   return true;
 }
 
-// What the driver hands out now for this printer.
-bool CurrentDevMode(const DocumentPropertyHeader& header, const PrinterConfig& config,
-                    DevModeBuffer& out) {
-  return ReadUserDevMode(header.hPrinter, out) ||
-         MakeDefault(header.pszPrinterName, config, out);
-}
-
-// A driver-extra area of the expected size with a whole record in it.
-bool ExtraHoldsRecord(const std::uint8_t* area, std::size_t size, std::size_t expected) {
-  if (size != expected || size < kRecordSize) return false;
-  for (std::size_t i = 0; i + kRecordSize <= size; ++i) {
-    if (area[i] == kMarkerByte && area[i + 1] == kMarkerByte && area[i + 2] == kMarkerByte) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Copies the public fields that `in` names in dmFields into `base` where
-// their values are valid, and the driver-extra bytes when they hold a record.
-void Merge(DEVMODEW* base, std::uint8_t* baseExtra, const DEVMODEW* in, std::size_t inHeld) {
-  if (inHeld < offsetof(DEVMODEW, dmFormName) || in->dmSize < offsetof(DEVMODEW, dmFormName)) {
-    return;
-  }
-  const DWORD fields = in->dmFields;
-  DWORD taken = 0;
-  auto take = [&](DWORD flag, bool valid, auto apply) {
-    if ((fields & flag) != 0 && valid) {
-      apply();
-      taken |= flag;
-    }
-  };
-  take(DM_ORIENTATION,
-       in->dmOrientation == DMORIENT_PORTRAIT || in->dmOrientation == DMORIENT_LANDSCAPE,
-       [&] { base->dmOrientation = in->dmOrientation; });
-  take(DM_PAPERSIZE, in->dmPaperSize > 0, [&] { base->dmPaperSize = in->dmPaperSize; });
-  take(DM_PAPERLENGTH, true, [&] { base->dmPaperLength = in->dmPaperLength; });
-  take(DM_PAPERWIDTH, true, [&] { base->dmPaperWidth = in->dmPaperWidth; });
-  take(DM_SCALE, in->dmScale > 0, [&] { base->dmScale = in->dmScale; });
-  take(DM_COPIES, in->dmCopies > 0, [&] { base->dmCopies = in->dmCopies; });
-  take(DM_DEFAULTSOURCE, true, [&] { base->dmDefaultSource = in->dmDefaultSource; });
-  take(DM_PRINTQUALITY, true, [&] { base->dmPrintQuality = in->dmPrintQuality; });
-  take(DM_COLOR, in->dmColor == DMCOLOR_MONOCHROME || in->dmColor == DMCOLOR_COLOR,
-       [&] { base->dmColor = in->dmColor; });
-  take(DM_DUPLEX, true, [&] { base->dmDuplex = in->dmDuplex; });
-  take(DM_YRESOLUTION, true, [&] { base->dmYResolution = in->dmYResolution; });
-  take(DM_TTOPTION, true, [&] { base->dmTTOption = in->dmTTOption; });
-  take(DM_COLLATE, true, [&] { base->dmCollate = in->dmCollate; });
-  take(DM_FORMNAME, in->dmSize >= offsetof(DEVMODEW, dmLogPixels),
-       [&] { std::memcpy(base->dmFormName, in->dmFormName, sizeof base->dmFormName); });
-  base->dmFields |= taken;
-
-  const std::size_t inSize = std::size_t{in->dmSize} + in->dmDriverExtra;
-  if (inSize > inHeld) return;
-  const auto* inExtra = reinterpret_cast<const std::uint8_t*>(in) + in->dmSize;
-  if (ExtraHoldsRecord(inExtra, in->dmDriverExtra, base->dmDriverExtra)) {
-    std::memcpy(baseExtra, inExtra, in->dmDriverExtra);
-  }
+// The driver's check of a DEVMODE handed in: the public part of its own
+// size, its own dmDriverExtra, and the record's marker where it puts it.
+bool Acceptable(const DEVMODEW* in, const PrinterConfig& config) {
+  if (in->dmSize != sizeof(DEVMODEW) || in->dmDriverExtra != config.extraSize) return false;
+  const auto* record = reinterpret_cast<const std::uint8_t*>(in) + in->dmSize + config.recordOffset;
+  return record[0] == kMarkerByte && record[1] == kMarkerByte && record[2] == kMarkerByte;
 }
 
 LONG Answer(DocumentPropertyHeader& header) {
   const PrinterConfig config = ReadConfig(header.pszPrinterName);
-  DevModeBuffer current;
-  if (!CurrentDevMode(header, config, current)) return kFailed;
-  const DWORD size = static_cast<DWORD>(current.size());
-
-  const bool merging = (header.fMode & DM_IN_BUFFER) != 0 && header.pdmIn != nullptr;
-  const bool filling = (header.fMode & DM_OUT_BUFFER) != 0 && header.pdmOut != nullptr;
+  const DWORD size = static_cast<DWORD>(sizeof(DEVMODEW) + config.extraSize);
+  const bool merging = (header.fMode & DM_IN_BUFFER) != 0;
+  const bool filling = (header.fMode & DM_OUT_BUFFER) != 0;
   if (!merging && !filling) {
     header.cbOut = size;
     return static_cast<LONG>(size);
   }
-
+  if ((header.fMode & DM_IN_PROMPT) != 0) {
+    // No dialog to show.
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return kFailed;
+  }
+  DevModeBuffer result;
+  if (!CurrentView(header, config, result)) return kFailed;
   if (merging) {
-    if (config.refuseMerge) {
+    if (header.pdmIn == nullptr || config.refuseMerge || !Acceptable(header.pdmIn, config)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return kFailed;
     }
-    // The spooler does not say how many bytes pdmIn holds; it holds at least
-    // what its own header claims.
-    const std::size_t inHeld =
-        std::size_t{header.pdmIn->dmSize} + header.pdmIn->dmDriverExtra;
-    Merge(current.get(), current.extra(), header.pdmIn, inHeld);
+    MergeOnto(result.get(), config.extraSize, header.pdmIn, size);
   }
-
   if (filling) {
+    if (header.pdmOut == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return kFailed;
+    }
     // Windows passes pdmOut's size in cbOut. Wine 8 leaves cbOut unset on
     // its DocumentProperties path; it sizes pdmOut by the size query it makes
     // just before, which this driver answered with the same size.
-    std::memmove(header.pdmOut, current.get(), size);
+    std::memmove(header.pdmOut, result.bytes(), size);
   }
   return IDOK;
 }
@@ -361,9 +379,9 @@ DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, PWSTR deviceName, WORD capabi
                                          {200, 200}, {204, 98}, {200, 100}};
   (void)printer;
   switch (capability) {
-    case DC_FIELDS: return kDefaultFields;
+    case DC_FIELDS: return kDriverFields;
     case DC_SIZE: return sizeof(DEVMODEW);
-    case DC_EXTRA: return static_cast<DWORD>(ExtraSize(config));
+    case DC_EXTRA: return static_cast<DWORD>(config.extraSize);
     case DC_VERSION: return DM_SPECVERSION;
     case DC_DRIVER: return kDriverVersion;
     case DC_ORIENTATION: return 90;

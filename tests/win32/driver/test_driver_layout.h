@@ -21,8 +21,13 @@ inline constexpr std::uint8_t kMarkerByte = 0x77;
 // "RecordOffset" says otherwise: clear of area bytes 58 and 60, which the
 // library writes on its own.
 inline constexpr std::size_t kDefaultRecordOffset = 64;
-// Bytes after the record, so that the record does not end the area.
-inline constexpr std::size_t kTrailerSize = 3;
+// dmDriverExtra, unless the record needs more room.
+inline constexpr std::size_t kDefaultExtraSize = 3344;
+
+inline constexpr std::size_t ExtraSizeFor(std::size_t recordOffset) {
+  return recordOffset + kRecordSize > kDefaultExtraSize ? recordOffset + kRecordSize
+                                                         : kDefaultExtraSize;
+}
 
 // Per-printer settings of the driver, under HKEY_LOCAL_MACHINE in the
 // default view: kConfigKey\<printer name>.
@@ -30,11 +35,13 @@ inline constexpr std::size_t kTrailerSize = 3;
 //   "RecordOffset" REG_DWORD: where the record starts in the driver-extra area.
 inline constexpr char kConfigKey[] = "Software\\printer-settings test driver";
 
-// The driver's defaults for the record's fields, by offset from the marker.
-// Bytes the library never touches carry a pattern (see FillerByte) so that a
-// test can see they stayed where the driver put them.
-inline constexpr std::uint8_t FillerByte(std::size_t offsetInRecord) {
-  return static_cast<std::uint8_t>(0xA0 ^ (offsetInRecord & 0x1F));
+// The pattern of the driver-extra bytes outside the record (free of the
+// marker byte), and of the record's bytes that the library never touches.
+inline constexpr std::uint8_t AreaFillerByte(std::size_t offsetInArea) {
+  return static_cast<std::uint8_t>(0xA0 + offsetInArea % 0x50);
+}
+inline constexpr std::uint8_t RecordFillerByte(std::size_t offsetInRecord) {
+  return static_cast<std::uint8_t>(0xC0 + offsetInRecord % 0x20);
 }
 
 }  // namespace ps::test::driver
