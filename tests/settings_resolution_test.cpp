@@ -83,7 +83,8 @@ TEST_F(ResolutionTest, OrientationStoresItsLow16Bits) {
     int set;
     int readsAs;
   };
-  const Case cases[] = {{2, 2}, {1, 1}, {0, 0}, {-1, -1}, {0x10002, 2}, {0x18000, -32768}};
+  // Values the driver would refuse (0, -1, ...) are a stand-in case.
+  const Case cases[] = {{2, 2}, {1, 1}, {0x10002, 2}, {0x20001, 1}, {-0x10000 + 2, 2}};
   CPrinterSettings s(printer_.c_str());
   for (const Case& c : cases) {
     Edit([](Bytes& dm) { StoreU32(&dm[kFieldsAt], FieldsOf(dm) & ~platform::kDmOrientation); });

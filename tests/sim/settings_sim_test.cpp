@@ -150,6 +150,23 @@ TEST_F(SimSettingsTest, WithoutAUsableRecordGettersFallBackAndSettersOnlyCommit)
   }
 }
 
+TEST_F(SimSettingsTest, OrientationIsStoredAsItsLow16BitsAndReadSigned) {
+  // The stand-in's driver takes any orientation; a real one may refuse these.
+  ASSERT_TRUE(machine_.AddPrinter(kPrinter));
+  CPrinterSettings s(kPrinter);
+  struct Case {
+    int set;
+    int readsAs;
+  };
+  for (const Case c : {Case{0, 0}, Case{-1, -1}, Case{0x18000, -32768}, Case{0x7FFF, 0x7FFF}}) {
+    s.SetPageOrientation(static_cast<ORIENTATION>(c.set));
+    const auto dm = machine_.UserDevMode(kPrinter);
+    ASSERT_TRUE(dm);
+    EXPECT_EQ(LoadI16(&(*dm)[offsetof(platform::DevModeA, dmOrientation)]), c.readsAs) << c.set;
+    EXPECT_EQ(s.GetPageOrientation(), c.readsAs) << c.set;
+  }
+}
+
 TEST_F(SimSettingsTest, TextGoesInAnsiAndComesBackOem) {
   // Code page 1252 in, 437 out: e-acute is 0xE9 going in and 0x82 coming out.
   machine_.SetCodePages(1252, 437);
