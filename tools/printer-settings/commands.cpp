@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -295,7 +296,7 @@ void WriteOutput(const std::string& file, const std::string& text, bool ownerOnl
   namespace fs = std::filesystem;
   const fs::path target(file);
   fs::path temporary = target;
-  temporary += ".tmp";
+  temporary += ".tmp-" + std::to_string(std::random_device{}());
   std::error_code error;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

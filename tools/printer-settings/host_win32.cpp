@@ -74,9 +74,19 @@ class Key {
 
 }  // namespace
 
+// The console shows the tool's UTF-8 while it runs, and its own code page
+// again afterwards.
+struct ConsoleOutput {
+  UINT saved = GetConsoleOutputCP();
+  ConsoleOutput() { SetConsoleOutputCP(CP_UTF8); }
+  ~ConsoleOutput() {
+    if (saved != 0) SetConsoleOutputCP(saved);
+  }
+};
+
 void Open(const std::string& machinePath) {
   if (!machinePath.empty()) throw Failure(kExitUsage, "--machine names the stand-in machine's file; on Windows there is none");
-  SetConsoleOutputCP(CP_UTF8);
+  static ConsoleOutput console;
 }
 
 void CheckStore() {}
@@ -167,7 +177,8 @@ std::optional<std::string> ReadSecretLine(const std::string& prompt) {
   }
   if (!read && line.empty()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return FromArgument(line.c_str());
+  // A console hands over text in its own code page, a pipe in the ANSI one.
+  return Utf8(Wide(line, console ? GetConsoleCP() : CP_ACP));
 }
 
 MachineInfo Info() { NotHere(); }
