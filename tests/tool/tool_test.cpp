@@ -274,7 +274,7 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
     const char* says;
   };
   const Case cases[] = {
-      {{}, kUsage, "subcommand"},
+      {{}, kUsage, "a command is needed"},
       {{"frobnicate"}, kUsage, "frobnicate"},
       {{"set", "jpeg-qualty=5"}, kUsage, "did you mean jpeg-quality"},
       {{"get", "ftp-prot"}, kUsage, "did you mean ftp-port"},

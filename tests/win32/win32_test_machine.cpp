@@ -5,6 +5,8 @@
 #endif
 #include <windows.h>
 #include <winspool.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +212,7 @@ Win32TestMachine::Win32TestMachine() {
 }
 
 Win32TestMachine::~Win32TestMachine() {
+  for (auto it = deniedKeys_.rbegin(); it != deniedKeys_.rend(); ++it) RestoreAccess(*it);
   for (auto it = printers_.rbegin(); it != printers_.rend(); ++it) RemovePrinter(*it);
   for (auto it = createdKeys_.rbegin(); it != createdKeys_.rend(); ++it) {
     DeleteTree(it->root, it->view, it->path);
@@ -268,6 +271,45 @@ void Win32TestMachine::RemovePrinter(const std::string& printer) {
 void Win32TestMachine::SetDriverRefusesMerge(const std::string& printer, bool refuse) {
   WriteDword(Root::LocalMachine, View::Default, ConfigPath(printer), "RefuseMerge",
              refuse ? 1 : 0);
+}
+
+namespace {
+
+// Sets a key's access list from its text form, with READ_CONTROL and
+// WRITE_DAC kept for everyone so that it can be undone.
+bool SetAccess(Root root, View view, const std::string& path, const wchar_t* sddl) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(RootKey(root), Wide(path).c_str(), 0, READ_CONTROL | WRITE_DAC | ViewFlag(view),
+                    &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  bool ok = ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                 &descriptor, nullptr) != FALSE;
+  if (ok) {
+    ok = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+  }
+  RegCloseKey(key);
+  return ok;
+}
+
+}  // namespace
+
+void Win32TestMachine::DenyWrites(Root root, View view, const std::string& path) {
+  CreateKey(root, view, path);
+  // An access list reaches keys created later by inheritance, but keys that
+  // exist already only when set on each of them.
+  for (const std::string& child : SubKeys(root, view, path)) {
+    DenyWrites(root, view, path + "\\" + child);
+  }
+  // Everyone may read, and read or change the access list; nothing else.
+  EXPECT_TRUE(SetAccess(root, view, path, L"D:P(A;OICI;KRWD;;;WD)")) << path;
+  deniedKeys_.push_back({root, view, path});
+}
+
+void Win32TestMachine::RestoreAccess(const CreatedKey& key) {
+  SetAccess(key.root, key.view, key.path, L"D:P(A;OICI;KA;;;WD)");
 }
 
 std::optional<std::string> Win32TestMachine::ServerPrinter() {

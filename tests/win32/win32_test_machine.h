@@ -50,6 +50,9 @@ class Win32TestMachine final : public TestMachine {
                                             std::size_t recordOffset);
   // Tells the printer's driver to refuse (or accept again) every merge.
   void SetDriverRefusesMerge(const std::string& printer, bool refuse);
+  // Leaves the user only read access to the key and every key below it
+  // (creating the key when missing). Undone when the machine goes.
+  void DenyWrites(Root root, View view, const std::string& path);
   // The queue of the private print server, when the run has one: a printer
   // whose DEVMODE comes from Wine's own PostScript driver.
   static std::optional<std::string> ServerPrinter();
@@ -62,11 +65,13 @@ class Win32TestMachine final : public TestMachine {
   };
   void RememberNewKeys(Root root, View view, const std::string& path);
   void RemovePrinter(const std::string& printer);
+  void RestoreAccess(const CreatedKey& key);
 
   std::vector<std::string> printers_;
   // Broadcasts seen before this machine was made do not count.
   std::size_t watchFrom_ = 0;
   std::vector<CreatedKey> createdKeys_;
+  std::vector<CreatedKey> deniedKeys_;
 };
 
 }  // namespace ps::test

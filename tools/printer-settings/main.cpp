@@ -211,7 +211,10 @@ int main(int argc, char** argv) {
     std::string message = e.what();
     // A mistyped command is left over rather than taken for a command.
     const auto rest = app.remaining();
-    if (app.get_subcommands().empty() && !rest.empty()) {
+    if (app.get_subcommands().empty() && rest.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) {
+      message = "a command is needed: printers, show, get, set, papers, header, footer, export, "
+                "import or machine";
+    } else if (app.get_subcommands().empty() && !rest.empty()) {
       std::vector<std::string> commands;
       for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) commands.push_back(c->get_name());
       const auto close = Closest(rest.front(), commands);
