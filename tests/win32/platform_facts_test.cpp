@@ -1,0 +1,259 @@
+// The Win32 behaviour the stand-in machine copies, seen through the
+// library's own platform layer over the real calls. When one of these fails
+// under a new Wine, the stand-in's model of Windows needs a second look.
+// The registry, spooler and broadcast cases use nothing but the platform
+// interfaces and the test machine, so they hold on either machine.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "devmode/le_bytes.h"
+#include "platform/platform.h"
+#include "platform/types.h"
+#include "support/test_machine.h"
+
+namespace ps::test {
+namespace {
+
+using namespace ps::platform;
+
+constexpr char kBase[] = "Software\\printer-settings facts";
+
+// An open key of the test's, closed on every path.
+class OpenKey {
+ public:
+  OpenKey() = default;
+  ~OpenKey() {
+    if (key_ != 0) TheRegistry().CloseKey(key_);
+  }
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+  HKey* out() { return &key_; }
+  HKey get() const { return key_; }
+
+ private:
+  HKey key_ = 0;
+};
+
+class RegistryFactsTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    ASSERT_EQ(TheRegistry().CreateKeyExA(kHkeyCurrentUser, kBase, 0, nullptr, 0, kKeyAllAccess,
+                                         nullptr, base_.out(), nullptr),
+              kErrorSuccess);
+  }
+  void TearDown() override {
+    machine().DeleteTree(Root::CurrentUser, View::Default, kBase);
+    for (View view : {View::Default, View::View64}) {
+      machine().DeleteTree(Root::LocalMachine, view, kBase);
+    }
+    MachineTest::TearDown();
+  }
+  void Create(const char* path) {
+    OpenKey key;
+    ASSERT_EQ(TheRegistry().CreateKeyExA(base_.get(), path, 0, nullptr, 0, kKeyAllAccess, nullptr,
+                                         key.out(), nullptr),
+              kErrorSuccess)
+        << path;
+  }
+  long Open(const char* path) {
+    OpenKey key;
+    return TheRegistry().OpenKeyExA(base_.get(), path, 0, kKeyRead, key.out());
+  }
+
+  OpenKey base_;
+};
+
+TEST_F(RegistryFactsTest, NamesCompareWithoutCase) {
+  Create("Alpha");
+  EXPECT_EQ(Open("ALPHA"), kErrorSuccess);
+  const std::uint8_t four[4] = {4, 0, 0, 0};
+  ASSERT_EQ(TheRegistry().SetValueExA(base_.get(), "Width", 0, kRegDword, four, 4), kErrorSuccess);
+  std::uint8_t read[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  std::uint32_t size = sizeof read, type = 0;
+  EXPECT_EQ(TheRegistry().QueryValueExA(base_.get(), "width", nullptr, &type, read, &size),
+            kErrorSuccess);
+  EXPECT_EQ(type, kRegDword);
+  EXPECT_EQ(read[0], 4);
+}
+
+TEST_F(RegistryFactsTest, SubkeysEnumerateInCaseInsensitiveOrder) {
+  for (const char* name : {"zeta", "Gamma", "beta", "alpha2", "Alpha"}) Create(name);
+  std::vector<std::u16string> names;
+  for (std::uint32_t i = 0;; ++i) {
+    WChar name[64];
+    if (TheRegistry().EnumKeyW(base_.get(), i, name, 64) != kErrorSuccess) break;
+    names.emplace_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"alpha2", u"beta", u"Gamma", u"zeta"}));
+}
+
+TEST_F(RegistryFactsTest, PathShapes) {
+  Create("Alpha");
+  struct Case {
+    const char* path;
+    long expected;
+  };
+  for (const Case c : {Case{"Alpha\\", kErrorSuccess}, Case{"\\Alpha", kErrorBadPathname},
+                       Case{"", kErrorSuccess}, Case{"Missing", kErrorFileNotFound}}) {
+    EXPECT_EQ(Open(c.path), c.expected) << "'" << c.path << "'";
+  }
+  OpenKey same;
+  EXPECT_EQ(TheRegistry().OpenKeyExW(base_.get(), u"", 0, kKeyRead, same.out()), kErrorSuccess);
+  EXPECT_NE(same.get(), 0u);
+  EXPECT_NE(same.get(), base_.get()) << "an empty path gives a new handle";
+}
+
+TEST_F(RegistryFactsTest, CreateMakesEveryLevelAndDeleteNeedsALeaf) {
+  Create("n1\\n2");
+  EXPECT_EQ(Open("n1"), kErrorSuccess);
+  EXPECT_EQ(Open("n1\\n2"), kErrorSuccess);
+  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1"), kErrorAccessDenied);
+  EXPECT_EQ(Open("n1"), kErrorSuccess) << "the key stays";
+  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1\\n2"), kErrorSuccess);
+  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1"), kErrorSuccess);
+  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1"), kErrorFileNotFound);
+}
+
+TEST_F(RegistryFactsTest, ViewsOfTheMachineBranchButNotOfTheUsers) {
+  for (HKey root : {kHkeyLocalMachine, kHkeyCurrentUser}) {
+    SCOPED_TRACE(root == kHkeyLocalMachine ? "local machine" : "current user");
+    const std::string path = std::string(kBase) + "\\only 64";
+    OpenKey created;
+    ASSERT_EQ(TheRegistry().CreateKeyExA(root, path.c_str(), 0, nullptr, 0,
+                                         kKeyAllAccess | kKeyWow64_64Key, nullptr, created.out(),
+                                         nullptr),
+              kErrorSuccess);
+    OpenKey seen;
+    const long rc = TheRegistry().OpenKeyExA(root, path.c_str(), 0, kKeyRead, seen.out());
+    const bool twoViews = root == kHkeyLocalMachine && !machine().SingleRegistryView();
+    EXPECT_EQ(rc, twoViews ? kErrorFileNotFound : kErrorSuccess);
+  }
+}
+
+TEST_F(RegistryFactsTest, ValuesComeBackAsStored) {
+  const std::uint8_t dword[4] = {1, 2, 3, 4};
+  const std::uint8_t binary[5] = {9, 8, 7, 6, 5};
+  ASSERT_EQ(TheRegistry().SetValueExA(base_.get(), "d", 0, kRegDword, dword, 4), kErrorSuccess);
+  ASSERT_EQ(TheRegistry().SetValueExA(base_.get(), "b", 0, kRegBinary, binary, 5), kErrorSuccess);
+
+  std::uint8_t small[2] = {0xEE, 0xEE};
+  std::uint32_t size = sizeof small;
+  EXPECT_EQ(TheRegistry().QueryValueExW(base_.get(), u"d", nullptr, nullptr, small, &size),
+            kErrorMoreData);
+  EXPECT_EQ(size, 4u);
+
+  std::uint8_t read[8];
+  std::memset(read, 0xEE, sizeof read);
+  std::uint32_t type = 0;
+  size = sizeof read;
+  EXPECT_EQ(TheRegistry().QueryValueExA(base_.get(), "b", nullptr, &type, read, &size),
+            kErrorSuccess);
+  EXPECT_EQ(type, kRegBinary);
+  ASSERT_EQ(size, 5u);
+  EXPECT_EQ(std::memcmp(read, binary, 5), 0);
+
+  // A text stored without its terminator: whatever the reader gets, the
+  // size it is told covers the text.
+  const std::uint8_t text[3] = {'a', 'b', 'c'};
+  ASSERT_EQ(TheRegistry().SetValueExA(base_.get(), "t", 0, kRegSz, text, 3), kErrorSuccess);
+  std::memset(read, 0xEE, sizeof read);
+  size = sizeof read;
+  EXPECT_EQ(TheRegistry().QueryValueExA(base_.get(), "t", nullptr, &type, read, &size),
+            kErrorSuccess);
+  EXPECT_GE(size, 3u);
+  EXPECT_EQ(std::memcmp(read, text, 3), 0);
+}
+
+class SpoolerFactsTest : public MachineTest {};
+
+TEST_F(SpoolerFactsTest, MissingPrinterAndSizeQueries) {
+  PrinterHandle handle = 0xBAD;
+  TheSpooler().SetLastError(0);
+  EXPECT_FALSE(TheSpooler().OpenPrinterA("No Such Printer", &handle, nullptr));
+  EXPECT_EQ(TheSpooler().GetLastError(), static_cast<std::uint32_t>(kErrorInvalidPrinterName));
+
+  std::string printer = machine().AddVirtualPrinter("Facts Printer");
+  ASSERT_TRUE(TheSpooler().OpenPrinterA(printer.c_str(), &handle, nullptr));
+  std::uint32_t needed = 0;
+  TheSpooler().SetLastError(0);
+  EXPECT_FALSE(TheSpooler().GetPrinterA(handle, 9, nullptr, 0, &needed));
+  EXPECT_EQ(TheSpooler().GetLastError(), static_cast<std::uint32_t>(kErrorInsufficientBuffer));
+  EXPECT_GT(needed, 0u);
+
+  const std::int32_t size =
+      TheSpooler().DocumentPropertiesA(0, handle, printer.data(), nullptr, nullptr, 0);
+  std::vector<std::uint8_t> devMode(static_cast<std::size_t>(size > 0 ? size : 0));
+  ASSERT_GT(size, static_cast<std::int32_t>(kDevModePublicSize));
+  EXPECT_EQ(TheSpooler().DocumentPropertiesA(0, handle, printer.data(),
+                                             reinterpret_cast<DevModeA*>(devMode.data()), nullptr,
+                                             kDmOutBuffer),
+            kIdOk);
+  EXPECT_EQ(size, static_cast<std::int32_t>(kDevModePublicSize +
+                                            LoadU16(&devMode[offsetof(DevModeA, dmDriverExtra)])));
+  EXPECT_TRUE(TheSpooler().ClosePrinter(handle));
+}
+
+TEST_F(SpoolerFactsTest, StoredDevModeIsWhatBothReadsReturn) {
+  std::string printer = machine().AddVirtualPrinter("Facts Printer");
+  std::vector<std::uint8_t> devMode = machine().CurrentDevMode(printer);
+  ASSERT_GT(devMode.size(), kDevModePublicSize + 100);
+  StoreU16(&devMode[offsetof(DevModeA, dmOrientation)], 2);
+  devMode[kDevModePublicSize + 99] = 0x42;  // a driver-extra byte outside the record
+
+  PrinterHandle handle = 0;
+  ASSERT_TRUE(TheSpooler().OpenPrinterA(printer.c_str(), &handle, nullptr));
+  PrinterInfo9 info{reinterpret_cast<DevModeA*>(devMode.data())};
+  EXPECT_TRUE(TheSpooler().SetPrinterA(handle, 9, reinterpret_cast<std::uint8_t*>(&info), 0));
+  EXPECT_TRUE(TheSpooler().ClosePrinter(handle));
+
+  EXPECT_EQ(machine().UserDevMode(printer), devMode);
+  EXPECT_EQ(machine().CurrentDevMode(printer), devMode);
+}
+
+TEST_F(SpoolerFactsTest, BroadcastCarriesThePrinterName) {
+  std::string printer = machine().AddVirtualPrinter("Announced Printer");
+  char name[64];
+  std::snprintf(name, sizeof name, "%s", printer.c_str());
+  TheBroadcast().SendMessageTimeoutA(kHwndBroadcast, kWmDevModeChange, 0,
+                                     reinterpret_cast<std::intptr_t>(name), kSmtoNormal, 1,
+                                     nullptr);
+  EXPECT_EQ(machine().DevModeChangeCount(printer), 1);
+  EXPECT_EQ(machine().DevModeChangeCount("Other Printer"), 0);
+}
+
+// ---- Only here ----
+
+// Wine's spooler hands out a level-9 DEVMODE before the user ever stored one
+// (the one the driver gave when the printer was added), so the library's
+// path for a user without a DEVMODE of their own is shown on the stand-in
+// machine only.
+TEST_F(SpoolerFactsTest, LevelNineHasADevModeFromTheStart) {
+  std::string printer = machine().AddVirtualPrinter("Fresh Printer");
+  EXPECT_TRUE(machine().UserDevMode(printer));
+}
+
+// Wine's default locale: ANSI 1252 and OEM 437, so text read in through the
+// ANSI page and handed back through the OEM page changes.
+TEST(CodePageFacts, AnsiInOemOut) {
+  WChar wide[16];
+  std::fill(std::begin(wide), std::end(wide), u'\xBEEF');
+  EXPECT_EQ(TheCodePages().MultiByteToWideChar(kCpAcp, 0, "h\xE9llo", -1, wide, 16), 6);
+  EXPECT_EQ(std::u16string(wide), u"h\u00E9llo");
+  char narrow[16];
+  std::memset(narrow, 'X', sizeof narrow);
+  EXPECT_EQ(TheCodePages().WideCharToMultiByte(kCpOemCp, 0, wide, -1, narrow, 16, nullptr,
+                                               nullptr),
+            6);
+  EXPECT_EQ(static_cast<unsigned char>(narrow[1]), 0x82);
+  EXPECT_EQ(TheCodePages().WideCharToMultiByte(kCpAcp, 0, wide, -1, narrow, 16, nullptr, nullptr),
+            6);
+  EXPECT_EQ(static_cast<unsigned char>(narrow[1]), 0xE9);
+}
+
+}  // namespace
+}  // namespace ps::test
