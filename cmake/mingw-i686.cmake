@@ -13,9 +13,3 @@ find_program(PS_WINE wine)
 if(PS_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PS_WINE})
 endif()
-# Doubles are computed in double precision, as the library's arithmetic
-# assumes: without this, 32-bit x86 code keeps intermediates in 80-bit x87
-# registers and 59.4 * 100.0 truncates to 5939. Every x86 processor that
-# runs a supported Windows has SSE2.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
