@@ -31,3 +31,14 @@ set_tests_properties(wine_teardown PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 set_tests_properties(ps_tests ps_tests_heap_checked PROPERTIES
   FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 600)
 set_tests_properties(ps_tests_heap_checked PROPERTIES DEPENDS ps_tests)
+
+# The command-line tool, cross-built, finds the library's DLL through
+# WINEPATH and lists the print server's queue from the real spooler.
+if(TARGET printer-settings)
+  add_test(NAME tool_lists_printers
+    COMMAND bash ${PS_WINE_ENV} run ${PS_WINE_STATE} $<TARGET_FILE:printer-settings> printers)
+  set_tests_properties(tool_lists_printers PROPERTIES
+    FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 120
+    ENVIRONMENT "WINEPATH=Z:$<TARGET_FILE_DIR:printersettings>"
+    PASS_REGULAR_EXPRESSION "ps-print-server")
+endif()
