@@ -26,8 +26,10 @@ constexpr char kBase[] = "Software\\printer-settings facts";
 class OpenKey {
  public:
   OpenKey() = default;
-  ~OpenKey() {
+  ~OpenKey() { Close(); }
+  void Close() {
     if (key_ != 0) TheRegistry().CloseKey(key_);
+    key_ = 0;
   }
   OpenKey(const OpenKey&) = delete;
   OpenKey& operator=(const OpenKey&) = delete;
@@ -47,6 +49,7 @@ class RegistryFactsTest : public MachineTest {
               kErrorSuccess);
   }
   void TearDown() override {
+    base_.Close();
     machine().DeleteTree(Root::CurrentUser, View::Default, kBase);
     for (View view : {View::Default, View::View64}) {
       machine().DeleteTree(Root::LocalMachine, view, kBase);
