@@ -78,10 +78,13 @@ ErrorLog $cups/log/error_log
 AccessLog $cups/log/access_log
 PageLog $cups/log/page_log
 FileDevice Yes
-SystemGroup root
 EOF
-  if [ "$(id -u)" != 0 ]; then
-    printf 'User %s\nGroup %s\n' "$(id -un)" "$(id -gn)" >>"$cups/etc/cups-files.conf"
+  if [ "$(id -u)" = 0 ]; then
+    echo "SystemGroup root" >>"$cups/etc/cups-files.conf"
+  else
+    # The daemon runs as the caller, who administers it.
+    printf 'SystemGroup %s\nUser %s\nGroup %s\n' "$(id -gn)" "$(id -un)" "$(id -gn)" \
+      >>"$cups/etc/cups-files.conf"
   fi
   setsid /usr/sbin/cupsd -f -c "$cups/etc/cupsd.conf" -s "$cups/etc/cups-files.conf" \
     </dev/null >"$cups/log/cupsd.out" 2>&1 &
@@ -136,7 +139,7 @@ setup)
       echo "the private print server could not be started" >&2
       exit 1
     fi
-    echo "warning: no private print server (not root); its printer's cases are skipped" >&2
+    echo "warning: no private print server; its printer's cases are skipped" >&2
   fi
   wine_environment
   # The null display driver lets hidden windows exist without X; it must be
