@@ -115,25 +115,24 @@ std::wstring ModuleDirectory() {
 // Copies the stand-in driver beside the test program into the spooler's
 // driver directory and registers it, once per process.
 bool InstallDriver() {
-  wchar_t directory[MAX_PATH];
+  char directory[MAX_PATH];
   DWORD needed = 0;
-  if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory),
+  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory),
                                   sizeof directory, &needed)) {
     return false;
   }
-  const std::wstring file = Wide(driver::kDriverFile);
-  const std::wstring source = ModuleDirectory() + file;
-  const std::wstring target = std::wstring(directory) + L"\\" + file;
+  const std::wstring source = ModuleDirectory() + Wide(driver::kDriverFile);
+  const std::wstring target = Wide(std::string(directory) + "\\" + driver::kDriverFile);
   if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) return false;
-  std::wstring name = Wide(driver::kDriverName);
-  std::wstring dll = file;
-  DRIVER_INFO_3W info{};
+  std::string name = driver::kDriverName;
+  std::string dll = driver::kDriverFile;
+  DRIVER_INFO_3A info{};
   info.cVersion = 3;
   info.pName = name.data();
   info.pDriverPath = dll.data();
   info.pDataFile = dll.data();
   info.pConfigFile = dll.data();
-  return AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&info)) ||
+  return AddPrinterDriverA(nullptr, 3, reinterpret_cast<BYTE*>(&info)) ||
          GetLastError() == kErrorPrinterDriverAlreadyInstalled;
 }
 
@@ -238,22 +237,23 @@ std::string Win32TestMachine::AddVirtualPrinterWithRecordAt(const std::string& w
   WriteDword(Root::LocalMachine, View::Default, ConfigPath(wantedName), "RecordOffset",
              static_cast<std::uint32_t>(recordOffset));
 
-  std::wstring name = Wide(wantedName);
-  std::wstring port = L"FILE:";
-  std::wstring driverName = Wide(driver::kDriverName);
-  std::wstring processor = L"WinPrint";
-  std::wstring dataType = L"RAW";
-  PRINTER_INFO_2W info{};
+  // Added through the narrow call, with the name as the library will give it.
+  std::string name = Ansi(wantedName);
+  std::string port = "FILE:";
+  std::string driverName = driver::kDriverName;
+  std::string processor = "WinPrint";
+  std::string dataType = "RAW";
+  PRINTER_INFO_2A info{};
   info.pPrinterName = name.data();
   info.pPortName = port.data();
   info.pDriverName = driverName.data();
   info.pPrintProcessor = processor.data();
   info.pDatatype = dataType.data();
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+  HANDLE added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   if (added == nullptr && GetLastError() == kErrorPrinterAlreadyExists) {
     // Left over from a case that did not finish.
     RemovePrinter(wantedName);
-    added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   }
   EXPECT_NE(added, nullptr) << "AddPrinter(" << wantedName << ") failed, " << GetLastError();
   if (added != nullptr) {
