@@ -236,23 +236,25 @@ std::string Win32TestMachine::AddVirtualPrinterWithRecordAt(const std::string& w
   WriteDword(Root::LocalMachine, View::Default, ConfigPath(wantedName), "RecordOffset",
              static_cast<std::uint32_t>(recordOffset));
 
-  // Added through the narrow call, with the name as the library will give it.
-  std::string name = Ansi(wantedName);
-  std::string port = "FILE:";
-  std::string driverName = driver::kDriverName;
-  std::string processor = "WinPrint";
-  std::string dataType = "RAW";
-  PRINTER_INFO_2A info{};
+  // Added through the wide call: Wine 8's AddPrinterA frees the wide copies
+  // of the record's texts on a heap they were not taken from, which the
+  // heap-checked run reports.
+  std::wstring name = Wide(wantedName);
+  std::wstring port = L"FILE:";
+  std::wstring driverName = Wide(driver::kDriverName);
+  std::wstring processor = L"WinPrint";
+  std::wstring dataType = L"RAW";
+  PRINTER_INFO_2W info{};
   info.pPrinterName = name.data();
   info.pPortName = port.data();
   info.pDriverName = driverName.data();
   info.pPrintProcessor = processor.data();
   info.pDatatype = dataType.data();
-  HANDLE added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   if (added == nullptr && GetLastError() == kErrorPrinterAlreadyExists) {
     // Left over from a case that did not finish.
     RemovePrinter(wantedName);
-    added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   }
   EXPECT_NE(added, nullptr) << "AddPrinter(" << wantedName << ") failed, " << GetLastError();
   if (added != nullptr) {
