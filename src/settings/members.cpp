@@ -11,24 +11,24 @@
 namespace {
 
 using ps::DevModeAccess;
-using ps::RecordSetting;
+using ps::BlockField;
 
 // -- Private-record settings: one line per member over the table --
 
 template <typename T>
-T GetRecord(const char* printer, RecordSetting s) {
+T GetRecord(const char* printer, BlockField s) {
   DevModeAccess access(printer, DevModeAccess::kReadMode);
   return static_cast<T>(ps::ReadSetting(access.PrivateBlock(), s));
 }
 
-void SetRecord(const char* printer, RecordSetting s, int value) {
+void SetRecord(const char* printer, BlockField s, int value) {
   DevModeAccess access(printer, DevModeAccess::kWriteMode);
   if (auto* block = access.PrivateBlock()) ps::ApplySetting(*block, s, value);
 }
 
 // Each text setting has a result buffer of its own, one per instantiation,
 // zero-filled at load and shared by every object.
-template <RecordSetting S>
+template <BlockField S>
 const char* GetRecordText(const char* printer) {
   static char result[ps::kTextResultBytes];
   DevModeAccess access(printer, DevModeAccess::kReadMode);
@@ -36,7 +36,7 @@ const char* GetRecordText(const char* printer) {
   return result;
 }
 
-void SetRecordText(const char* printer, RecordSetting s, const char* text) {
+void SetRecordText(const char* printer, BlockField s, const char* text) {
   DevModeAccess access(printer, DevModeAccess::kWriteMode);
   if (auto* block = access.PrivateBlock()) ps::ApplyTextSetting(*block, s, text);
 }
@@ -136,7 +136,7 @@ void CPrinterSettings::SetDitherColorThreshold(DITHER_COLOR_THRESHOLD t) {
 
 // ---- Private-record settings ----
 
-using RS = ps::RecordSetting;
+using RS = ps::BlockField;
 
 IMAGE_FORMAT CPrinterSettings::GetCurImageFileFormat() { return GetRecord<IMAGE_FORMAT>(printerName_, RS::ImageFormat); }
 void CPrinterSettings::SetCurImageFileFormat(IMAGE_FORMAT f) { SetRecord(printerName_, RS::ImageFormat, f); }

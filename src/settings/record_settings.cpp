@@ -23,7 +23,7 @@ constexpr std::size_t kTextScratchUnits = LargestTextCapacity() + 1;
 
 }  // namespace
 
-void ApplySetting(PrivateSettingsBlock& block, RecordSetting s, int value) {
+void ApplySetting(PrivateSettingsBlock& block, BlockField s, int value) {
   const RecordSettingRow& row = RowOf(s);
   switch (row.shape) {
     case SettingShape::Integer:
@@ -45,7 +45,7 @@ void ApplySetting(PrivateSettingsBlock& block, RecordSetting s, int value) {
   }
 }
 
-int ReadSetting(const PrivateSettingsBlock* block, RecordSetting s) {
+int ReadSetting(const PrivateSettingsBlock* block, BlockField s) {
   const RecordSettingRow& row = RowOf(s);
   if (block == nullptr) return row.fallback;
   switch (row.shape) {
@@ -66,7 +66,7 @@ int ReadSetting(const PrivateSettingsBlock* block, RecordSetting s) {
   return row.fallback;
 }
 
-bool ApplyTextSetting(PrivateSettingsBlock& block, RecordSetting s, const char* text) {
+bool ApplyTextSetting(PrivateSettingsBlock& block, BlockField s, const char* text) {
   const RecordSettingRow& row = RowOf(s);
   assert(row.shape == SettingShape::Text);
   const std::size_t capacity = PrivateSettingsBlock::TextCapacity(row.field);
@@ -79,7 +79,7 @@ bool ApplyTextSetting(PrivateSettingsBlock& block, RecordSetting s, const char* 
   return true;
 }
 
-bool ReadTextSetting(const PrivateSettingsBlock& block, RecordSetting s, char* result,
+bool ReadTextSetting(const PrivateSettingsBlock& block, BlockField s, char* result,
                      std::size_t capacity) {
   const RecordSettingRow& row = RowOf(s);
   assert(row.shape == SettingShape::Text);
