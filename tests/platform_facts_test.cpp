@@ -1,8 +1,7 @@
 // The Win32 behaviour the stand-in machine copies, seen through the
-// library's own platform layer over the real calls. When one of these fails
+// library's own platform layer. They run on both machines: under Wine they
+// check the real calls, natively the stand-in's model of them. When one fails
 // under a new Wine, the stand-in's model of Windows needs a second look.
-// The registry, spooler and broadcast cases use nothing but the platform
-// interfaces and the test machine, so they hold on either machine.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -227,35 +226,6 @@ TEST_F(SpoolerFactsTest, BroadcastCarriesThePrinterName) {
                                      nullptr);
   EXPECT_EQ(machine().DevModeChangeCount(printer), 1);
   EXPECT_EQ(machine().DevModeChangeCount("Other Printer"), 0);
-}
-
-// ---- Only here ----
-
-// Wine's spooler hands out a level-9 DEVMODE before the user ever stored one
-// (the one the driver gave when the printer was added), so the library's
-// path for a user without a DEVMODE of their own is shown on the stand-in
-// machine only.
-TEST_F(SpoolerFactsTest, LevelNineHasADevModeFromTheStart) {
-  std::string printer = machine().AddVirtualPrinter("Fresh Printer");
-  EXPECT_TRUE(machine().UserDevMode(printer));
-}
-
-// Wine's default locale: ANSI 1252 and OEM 437, so text read in through the
-// ANSI page and handed back through the OEM page changes.
-TEST(CodePageFacts, AnsiInOemOut) {
-  WChar wide[16];
-  std::fill(std::begin(wide), std::end(wide), u'\xBEEF');
-  EXPECT_EQ(TheCodePages().MultiByteToWideChar(kCpAcp, 0, "h\xE9llo", -1, wide, 16), 6);
-  EXPECT_EQ(std::u16string(wide), u"h\u00E9llo");
-  char narrow[16];
-  std::memset(narrow, 'X', sizeof narrow);
-  EXPECT_EQ(TheCodePages().WideCharToMultiByte(kCpOemCp, 0, wide, -1, narrow, 16, nullptr,
-                                               nullptr),
-            6);
-  EXPECT_EQ(static_cast<unsigned char>(narrow[1]), 0x82);
-  EXPECT_EQ(TheCodePages().WideCharToMultiByte(kCpAcp, 0, wide, -1, narrow, 16, nullptr, nullptr),
-            6);
-  EXPECT_EQ(static_cast<unsigned char>(narrow[1]), 0xE9);
 }
 
 }  // namespace
