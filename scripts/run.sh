@@ -9,4 +9,4 @@ ensure_packages "${NATIVE_PACKAGES[@]}"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$(nproc)" >/dev/null
 [ $# -eq 0 ] && set -- show
-exec "$here/build/native/tools/printer-settings" "$@"
+exec "$here/build/native/tools/printer-settings/printer-settings" "$@"

@@ -15,6 +15,11 @@ for preset in native sanitize; do
   ctest --preset "$preset"
 done
 
+echo "== the README's run command"
+run_dir=$(mktemp -d)
+PRINTER_SETTINGS_MACHINE="$run_dir/machine.db" scripts/run.sh show >/dev/null
+rm -rf "$run_dir"
+
 if [ -x build/native/bench/ps_bench ]; then
   echo "== benchmarks (short)"
   build/native/bench/ps_bench --benchmark_min_time=0.01
