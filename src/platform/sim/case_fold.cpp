@@ -83,17 +83,19 @@ std::u16string FromUtf8(std::string_view text) {
   return out;
 }
 
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
+  const std::uint32_t unit = text[i++];
+  if (unit < 0xD800 || unit >= 0xE000) return unit;
+  if (unit < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
+    return 0x10000 + ((unit - 0xD800) << 10) + (text[i++] - 0xDC00u);
+  return kLoneSurrogate;
+}
+
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = NextCodePoint(text, i);
+    if (cp == kLoneSurrogate) cp = 0xFFFD;
     if (cp < 0x80) {
       out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {

@@ -2,6 +2,7 @@
 // do it: each unit mapped through simple upper-casing, then compared by value.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b);
 inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
   return CompareNoCase(a, b) == 0;
 }
+
+// Marks a lone surrogate in what NextCodePoint returns.
+inline constexpr char32_t kLoneSurrogate = 0xFFFFFFFF;
+
+// The code point of text at i, pairing surrogates; moves i past it.
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i);
 
 // UTF-8 <-> UTF-16 for the set-up interface (independent of code pages).
 // Invalid input becomes U+FFFD.

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/sim/case_fold.h"
 #include "platform/sim/machine.h"
 
 namespace ps::sim {
@@ -112,15 +113,9 @@ bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defau
   const bool utf8 = codePage == platform::kCpUtf8;
   // Code points, little-endian UTF-32; 0xFFFFFFFF marks a lone surrogate.
   std::string points;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = utf8 ? 0xFFFD : 0xFFFFFFFFu;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = NextCodePoint(text, i);
+    if (cp == kLoneSurrogate && utf8) cp = 0xFFFD;
     for (int b = 0; b < 4; ++b) points.push_back(static_cast<char>((cp >> (8 * b)) & 0xFF));
   }
   std::size_t pos = 0;
