@@ -232,9 +232,11 @@ class PS_API CPrinterSettings {
   // others). Setting a compression that does not suit the stored depth stores
   // that replacement instead. A depth outside COLOR_DEPTH_MONO ..
   // COLOR_DEPTH_TRUE_COLOR, or a compression outside COMPRESSION_NONE ..
-  // COMPRESSION_FLATE, is stored as given and nothing else changes: the
-  // DEVMODE's colour fields are not touched and no compression is replaced
-  // (the rule judges neither such a value nor one already stored).
+  // COMPRESSION_FLATE, is stored as given and nothing else changes: a depth
+  // still marks the DEVMODE's colour field as set (DM_COLOR), as every depth
+  // does, but dmColor and the driver's colour mode are not touched, and no
+  // compression is replaced (the rule judges neither such a value nor one
+  // already stored).
   // Without the driver's private record the setters change nothing.
 
   // COLOR_DEPTH_TRUE_COLOR when the record cannot be read.

@@ -50,7 +50,7 @@ TEST_F(ColorTest, DocumentedPairs) {
       {"JPEG asked at mono", 0, 1, kSetCompression, 5, 0, 1},
       {"CCITT asked at true colour", 5, 4, kSetCompression, 2, 5, 4},
       {"Flate at true colour", 5, 4, kSetCompression, 7, 5, 7},
-      // Outside the tables: stored, nothing else happens.
+      // Outside the tables: stored, and nothing else changes but a depth's DM_COLOR flag.
       {"depth 6 keeps JPEG", 5, 5, kSetDepth, 6, 6, 5},
       {"depth -1 keeps CCITT", 0, 2, kSetDepth, -1, -1, 2},
       {"compression 8 at mono", 0, 1, kSetCompression, 8, 0, 8},
@@ -76,8 +76,14 @@ TEST_F(ColorTest, DocumentedPairs) {
                         {RangeOf(BlockField::ColorDepth), RangeOf(BlockField::Compression),
                          One(kFieldsAt, 4), One(kColorAt, 2), One(kColorModeByte)},
                         c.what);
+    } else if (c.action == kSetDepth) {
+      // Any depth flags the colour field; an unknown one writes no colour.
+      ExpectOnlyChanged(before, after,
+                        {RangeOf(BlockField::ColorDepth), RangeOf(BlockField::Compression),
+                         One(kFieldsAt, 4)},
+                        c.what);
     } else {
-      // The DEVMODE's colour fields are left alone.
+      // A compression leaves the DEVMODE's colour fields alone.
       ExpectOnlyChanged(before, after,
                         {RangeOf(BlockField::ColorDepth), RangeOf(BlockField::Compression)},
                         c.what);
@@ -122,13 +128,14 @@ TEST_F(ColorTest, DepthWritesTheDevModesColourFields) {
     EXPECT_EQ(Load16At(after, kColorAt), c.dmColor) << c.depth;
     EXPECT_EQ(FieldsOf(after) & platform::kDmColor, platform::kDmColor) << c.depth;
   }
-  // A depth outside the table sets none of them.
+  // A depth outside the table still flags the colour field, as every depth
+  // does, but writes neither the colour nor the driver's colour mode.
   ClearColorFields();
   s.SetColorDepth(static_cast<COLOR_DEPTH>(6));
   const Bytes after = Stored();
   EXPECT_EQ(after[kColorModeByte], 0xEE);
   EXPECT_EQ(Load16At(after, kColorAt), 0x5151);
-  EXPECT_EQ(FieldsOf(after) & platform::kDmColor, 0u);
+  EXPECT_EQ(FieldsOf(after) & platform::kDmColor, platform::kDmColor);
 }
 
 TEST_F(ColorTest, DitherKeepsItsLowByteSigned) {

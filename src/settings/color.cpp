@@ -38,10 +38,10 @@ void ApplyCompatibilityRule(PrivateSettingsBlock& block, int c) {
 
 void ApplyColorDepth(DevModeA& dm, std::uint8_t* extra, std::size_t extraSize,
                      PrivateSettingsBlock& block, int c) {
+  dm.dmFields |= platform::kDmColor;
   block.SetInt32(BlockField::ColorDepth, c);
   if (!InTable(c, std::size(kDepthSettings))) return;
   const DepthSettings& depth = kDepthSettings[c];
-  dm.dmFields |= platform::kDmColor;
   dm.dmColor = depth.dmColor;
   StoreExtraByte(extra, extraSize, kColorModeExtraOffset, depth.colorMode);
   ApplyCompatibilityRule(block, c);
