@@ -41,4 +41,15 @@ if(TARGET printer-settings)
     FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 120
     ENVIRONMENT "WINEPATH=Z:$<TARGET_FILE_DIR:printersettings>"
     PASS_REGULAR_EXPRESSION "ps-print-server")
+  # And changes a setting of that printer through the real spooler: what it
+  # stores is what the next run reads back.
+  set(PS_TOOL_RUN bash ${PS_WINE_ENV} run ${PS_WINE_STATE} $<TARGET_FILE:printer-settings>
+    --printer ps-print-server)
+  add_test(NAME tool_sets_and_reads_back
+    COMMAND bash -c "\"$0\" \"$@\" set orientation=landscape && \"$0\" \"$@\" get orientation"
+      ${PS_TOOL_RUN})
+  set_tests_properties(tool_sets_and_reads_back PROPERTIES
+    FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 120 DEPENDS tool_lists_printers
+    ENVIRONMENT "WINEPATH=Z:$<TARGET_FILE_DIR:printersettings>"
+    PASS_REGULAR_EXPRESSION "^orientation = landscape\r?\nlandscape")
 endif()
