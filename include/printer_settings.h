@@ -34,7 +34,8 @@
 
 // -- Orientation and resolution --
 
-// The DEVMODE's own orientation values. Other values pass through unchanged.
+// The DEVMODE's own orientation values. Other values are stored as they
+// are, in the DEVMODE's 16 bits (see SetPageOrientation).
 enum ORIENTATION : int {
   ORIENTATION_PORTRAIT = 1,
   ORIENTATION_LANDSCAPE = 2,

@@ -71,6 +71,15 @@ TEST_F(SetPrinterNameTest, MissingPrinterKeepsTheNameAnyway) {
   EXPECT_STREQ(s.GetPrinterName(), "No Such Printer");
 }
 
+TEST_F(SetPrinterNameTest, TheObjectsOwnNameOrAPartOfItIsCopiedFirst) {
+  const std::string printer = machine().AddVirtualPrinter("Own Name Printer");
+  CPrinterSettings s(printer.c_str());
+  EXPECT_EQ(s.SetPrinterName(s.GetPrinterName()), 0);
+  EXPECT_EQ(s.GetPrinterName(), printer);
+  EXPECT_EQ(s.SetPrinterName(s.GetPrinterName() + 4), -1);
+  EXPECT_EQ(s.GetPrinterName(), printer.substr(4));
+}
+
 TEST_F(SetPrinterNameTest, NullKeepsTheOldName) {
   CPrinterSettings s("Old");
   EXPECT_EQ(s.SetPrinterName(nullptr), -1);

@@ -55,8 +55,10 @@ const char* CPrinterSettings::GetPrinterName() { return printerName_; }
 
 int CPrinterSettings::SetPrinterName(const char* printerName) {
   if (printerName == nullptr) return -1;
+  // Copy before releasing: the argument may be the stored name itself.
+  char* copy = CopyName(printerName);
   delete[] printerName_;
-  printerName_ = CopyName(printerName);
+  printerName_ = copy;
   if (printerName_ == nullptr) return -1;
   return OpenedPrinter(printerName_).IsOpen() ? 0 : -1;
 }
