@@ -1,6 +1,8 @@
 // The printer-settings tool as a user and a script meet it: each case runs
 // the built tool, as a separate process, on a temporary machine file.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -327,6 +329,65 @@ TEST_F(ToolTest, SettingsWithoutThePrivateRecordAreReportedNotStored) {
   EXPECT_EQ(Lines(r.err), 2) << r.err;
   EXPECT_NE(r.err.find("ftp-host-name: h not stored"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("jpeg-quality: 60 not stored"), std::string::npos) << r.err;
+}
+
+// export FILE replaces a regular file whole, but writes through a link to
+// its target and into a file it cannot replace, and makes nothing in /dev.
+TEST_F(ToolTest, ExportKeepsLinksDevicesAndFifos) {
+  WriteFile(dir_ / "real.json", "old");
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    const char* name;
+    fs::path linkTo;    // the file named is a symbolic link to this, if not empty
+    int status;
+    fs::path profile;   // where the profile then is, if anywhere
+  };
+  const fs::path nothingInDev = "/dev/ps-tool-test-" + dir_.filename().string();
+  const Case cases[] = {
+      {"to-file.json", "real.json", kOk, dir_ / "real.json"},
+      {"dangling.json", dir_ / "made.json", kOk, dir_ / "made.json"},
+      {"to-null.json", "/dev/null", kOk, {}},
+      {"to-full.json", "/dev/full", kFile, {}},
+      {"into-dev.json", nothingInDev, kFile, {}},
+      {"to-folder.json", dir_ / "folder", kFile, {}},
+  };
+  for (const Case& c : cases) {
+    const fs::path named = dir_ / c.name;
+    fs::create_symlink(c.linkTo, named);
+    const Result r = Run({"export", named.string()});
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    if (c.status != kOk) {
+      EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << c.name << r.err;
+    }
+    std::error_code notALink;
+    EXPECT_EQ(fs::read_symlink(named, notALink), c.linkTo) << c.name << " is no longer the link";
+    if (!c.profile.empty()) {
+      const json written = json::parse(ReadFile(c.profile), nullptr, false);
+      EXPECT_TRUE(written.is_object() && written.value("printer", "") == "Virtual Printer") << c.name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(nothingInDev)));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+
+  // A FIFO is written into, and stays a FIFO; its reader is there first.
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Result r = Run({"export", fifo.string()});
+  EXPECT_EQ(r.status, kOk) << r.err;
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  const json written = json::parse(received, nullptr, false);
+  EXPECT_TRUE(written.is_object() && written.value("printer", "") == "Virtual Printer") << received;
+  // Nothing is left beside them.
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(ToolTest, SecretsAreMaskedLeftOutAndReadFromStandardInput) {
