@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ extern char** environ;
 namespace pstool::test {
 
 Result RunTool(const std::vector<std::string>& args, const Environment& env,
-               const std::string& input) {
+               const std::string& input, const std::string& stdoutTo) {
   // Everything the child needs is made before fork: the child only execs.
   std::vector<std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -34,16 +35,19 @@ Result RunTool(const std::vector<std::string>& args, const Environment& env,
 
   int in[2], out[2], err[2];
   Result r;
+  const int sink = stdoutTo.empty() ? -1 : open(stdoutTo.c_str(), O_WRONLY | O_CLOEXEC);
+  if (!stdoutTo.empty() && sink < 0) return r;
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return r;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
-    dup2(out[1], 1);
+    dup2(sink >= 0 ? sink : out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (sink >= 0) close(sink);
   close(in[0]);
   close(out[1]);
   close(err[1]);

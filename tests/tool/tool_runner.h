@@ -17,7 +17,9 @@ struct Result {
 // Environment changes for the child: a value sets, nothing unsets.
 using Environment = std::map<std::string, std::optional<std::string>>;
 
+// With stdoutTo, the child's standard output is that existing file (opened
+// for writing, neither created nor truncated) instead of Result::out.
 Result RunTool(const std::vector<std::string>& args, const Environment& env,
-               const std::string& input = {});
+               const std::string& input = {}, const std::string& stdoutTo = {});
 
 }  // namespace pstool::test

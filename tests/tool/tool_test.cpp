@@ -390,6 +390,31 @@ TEST_F(ToolTest, ExportKeepsLinksDevicesAndFifos) {
   }
 }
 
+// Output lost on a full device is a failure, whatever the command.
+TEST_F(ToolTest, AStandardOutputThatCannotBeWrittenFails) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"export"}, kFile},
+      {{"export", "-", "--include-secrets"}, kFile},
+      {{"show", "--json"}, 1},
+      {{"show"}, 1},
+      {{"get", "jpeg-quality"}, 1},
+      {{"papers", "list"}, 1},
+      {{"printers"}, 1},
+      {{"set", "jpeg-quality=5"}, 1},
+      {{"--help"}, 1},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunTool(c.args, env_, {}, "/dev/full");
+    EXPECT_EQ(r.status, c.status) << Joined(c.args) << "\n" << r.err;
+    EXPECT_NE(r.err.find("standard output cannot be written"), std::string::npos) << Joined(c.args) << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << Joined(c.args) << "\n" << r.err;
+  }
+}
+
 TEST_F(ToolTest, SecretsAreMaskedLeftOutAndReadFromStandardInput) {
   EXPECT_EQ(Ok({"set", "ftp-password=-"}, "hunter2\n"), "ftp-password = ********\n");
   Ok({"set", "pdf-open-password=pdfpass"});

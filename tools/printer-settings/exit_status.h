@@ -8,25 +8,26 @@ namespace pstool {
 
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitInternal = 1,      // an unexpected failure of the tool itself
+  kExitInternal = 1,      // an unexpected failure of the tool, or standard output lost
   kExitUsage = 2,         // bad command line, unknown setting, bad value, bad profile
   kExitNoPrinter = 3,     // the printer does not exist or cannot be opened
   kExitNotStored = 4,     // the printer did not keep what was asked
   kExitStore = 5,         // the machine's store cannot be read or written
-  kExitFile = 6,          // a profile file cannot be read or written
+  kExitFile = 6,          // a profile file (or export's standard output) cannot be read or written
 };
 
 // What the help text says about them.
 inline constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0  success\n"
-    "  1  internal error of the tool\n"
+    "  1  internal error of the tool, or standard output cannot be written\n"
     "  2  usage: unknown command, option or setting, a value of the wrong type\n"
     "     or out of range, a malformed profile (nothing is changed)\n"
     "  3  the printer does not exist or cannot be opened (nothing is changed)\n"
     "  4  a value was not stored: the printer kept something else, or nothing\n"
     "  5  the machine's store cannot be read or written (nothing is changed)\n"
-    "  6  a profile file cannot be read or written\n";
+    "  6  a profile file cannot be read or written (for export to standard\n"
+    "     output: standard output cannot be written)\n";
 
 // A failure that ends the command: one line for standard error and its status.
 class Failure : public std::runtime_error {

@@ -1,6 +1,7 @@
 // printer-settings: shows and changes the settings of a virtual printer from
 // the command line, over the printer-settings library.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -201,39 +202,51 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args;
   for (int i = argc - 1; i >= 1; --i) args.push_back(host::FromArgument(argv[i]));
-  try {
-    app.parse(args);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    // A mistyped command is left over rather than taken for a command.
-    const auto rest = app.remaining();
-    if (app.get_subcommands().empty() && rest.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) {
-      message = "a command is needed: printers, show, get, set, papers, header, footer, export, "
-                "import or machine";
-    } else if (app.get_subcommands().empty() && !rest.empty()) {
-      std::vector<std::string> commands;
-      for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) commands.push_back(c->get_name());
-      const auto close = Closest(rest.front(), commands);
-      message = "unknown command '" + rest.front() + "'" +
-                (close.empty() ? std::string() : "; did you mean " + close.front() + "?");
+  int status = [&] {
+    try {
+      app.parse(args);
+    } catch (const CLI::CallForHelp& e) {
+      return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+      return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+      std::string message = e.what();
+      // A mistyped command is left over rather than taken for a command.
+      const auto rest = app.remaining();
+      if (app.get_subcommands().empty() && rest.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) {
+        message = "a command is needed: printers, show, get, set, papers, header, footer, export, "
+                  "import or machine";
+      } else if (app.get_subcommands().empty() && !rest.empty()) {
+        std::vector<std::string> commands;
+        for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) commands.push_back(c->get_name());
+        const auto close = Closest(rest.front(), commands);
+        message = "unknown command '" + rest.front() + "'" +
+                  (close.empty() ? std::string() : "; did you mean " + close.front() + "?");
+      }
+      std::replace(message.begin(), message.end(), '\n', ' ');
+      std::cerr << "printer-settings: " << message << " (see printer-settings --help)\n";
+      return static_cast<int>(kExitUsage);
     }
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    std::cerr << "printer-settings: " << message << " (see printer-settings --help)\n";
-    return kExitUsage;
-  }
 
-  try {
-    host::Open(options.machine);
-    return run ? run() : kExitUsage;
-  } catch (const Failure& f) {
-    std::cerr << "printer-settings: " << f.what() << "\n";
-    return f.status();
-  } catch (const std::exception& e) {
-    std::cerr << "printer-settings: internal error: " << e.what() << "\n";
-    return kExitInternal;
+    try {
+      host::Open(options.machine);
+      return run ? run() : static_cast<int>(kExitUsage);
+    } catch (const Failure& f) {
+      std::cerr << "printer-settings: " << f.what() << "\n";
+      return static_cast<int>(f.status());
+    } catch (const std::exception& e) {
+      std::cerr << "printer-settings: internal error: " << e.what() << "\n";
+      return static_cast<int>(kExitInternal);
+    }
+  }();
+
+  // Output that did not reach standard output (a full disk, a closed pipe)
+  // is a failure, not a success.
+  std::cout.flush();
+  const bool written = std::cout.good() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  if (!written && status == kExitOk) {
+    std::cerr << "printer-settings: standard output cannot be written\n";
+    status = exportCmd->parsed() ? kExitFile : kExitInternal;
   }
+  return status;
 }
