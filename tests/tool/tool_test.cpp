@@ -295,6 +295,8 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
       {{"papers", "add", "Tiny", "0", "5"}, kUsage, "greater than 0"},
       {{"papers", "add", "test page 1s", "5", "5"}, kUsage, "built-in"},
       {{"papers", "add", "A\\B", "5", "5"}, kUsage, "backslash"},
+      {{"papers", "add", "999", "5", "5"}, kUsage, "digits alone"},
+      {{"papers", "add", "+12", "5", "5"}, kUsage, "digits alone"},
       {{"papers", "add", "Wide", "5", "5", "--units", "furlong"}, kUsage, "cm, mm, in, tenths"},
       {{"papers", "delete", "Nothing"}, kUsage, "no custom paper"},
       {{"papers", "select", "nothing"}, kUsage, "no paper is named"},
@@ -469,6 +471,36 @@ TEST_F(ToolTest, PapersAreListedAddedSelectedSizedAndDeleted) {
   EXPECT_EQ(Ok({"papers", "list"}).find("Card"), std::string::npos);
   // The freed id is given again.
   EXPECT_EQ(Ok({"papers", "add", "Ticket", "5", "5"}), "added 'Ticket' as paper 302: 5.00 x 5.00 cm\n");
+}
+
+// A paper name never reads as an id, and an id that names no paper any
+// more is never exported as one that could select another paper.
+TEST_F(ToolTest, PaperIdsAndNamesNeverStandForEachOther) {
+  for (const char* name : {"A4 999", "12a", "-"}) {
+    Ok({"papers", "add", name, "5", "5"});
+    const std::string out = Ok({"papers", "select", name});
+    EXPECT_NE(out.find(std::string("(") + name + ")"), std::string::npos) << out;
+  }
+  Ok({"papers", "add", "Label", "10", "15"});
+  Ok({"papers", "select", "Label"});
+  Ok({"papers", "delete", "Label"});
+  Ok({"machine", "add-printer", "Second"});
+  // On Second that id is another paper.
+  Ok({"--printer", "Second", "papers", "add", "Other", "7", "7"});
+  const std::string secondPage = Ok({"--printer", "Second", "get", "page-size"});
+
+  const Result r = Run({"export"});
+  EXPECT_EQ(r.status, kOk) << r.err;
+  EXPECT_NE(r.err.find("page-size"), std::string::npos) << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  const json profile = json::parse(r.out);
+  for (const char* left : {"page-size", "page-width", "page-height"}) {
+    EXPECT_FALSE(profile["settings"].contains(left)) << left;
+  }
+  const fs::path file = dir_ / "profile.json";
+  WriteFile(file, r.out);
+  Ok({"--printer", "Second", "import", file.string()});
+  EXPECT_EQ(Ok({"--printer", "Second", "get", "page-size"}), secondPage);
 }
 
 TEST_F(ToolTest, HeaderAndFooterShowAndChangeTheFieldsGiven) {

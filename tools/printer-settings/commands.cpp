@@ -227,6 +227,12 @@ void CheckPaperName(const std::string& name) {
   if (IsBuiltInPaperName(name)) {
     throw Failure(kExitUsage, "paper name " + Quoted(name) + " is a built-in paper's");
   }
+  // Papers are chosen by id or by name: a name of digits would read as an id.
+  const std::size_t sign = name[0] == '+' || name[0] == '-' ? 1 : 0;
+  if (name.size() > sign && name.find_first_not_of("0123456789", sign) == std::string::npos) {
+    throw Failure(kExitUsage, "paper name " + Quoted(name) +
+                                  " is not accepted: a name of digits alone would read as a paper id");
+  }
   if (!host::ToLibrary(name)) {
     throw Failure(kExitUsage, "paper name " + Quoted(name) + " cannot be written in the printer's code page");
   }
@@ -612,9 +618,20 @@ int PageText(const GlobalOptions& options, const std::string& which,
 
 int Export(const GlobalOptions& options, const std::string& file, bool includeSecrets) {
   Session session(options);
+  // A page size whose paper was deleted has no name, and its id may be
+  // another paper's elsewhere: the page size is then left out.
+  const long long pageSize = session.printer().GetPageSize();
+  const bool pageKnown = FindPaper(session.papers(), pageSize) != nullptr;
+  if (!pageKnown) {
+    Warn("page-size " + std::to_string(pageSize) +
+         " is not in the printer's catalogue (its paper was deleted); page-size, page-width and "
+         "page-height are left out of the profile");
+  }
   json settings = json::object();
   for (const Setting& s : Settings()) {
     if (s.set == nullptr || (s.secret && !includeSecrets)) continue;
+    const std::string_view name(s.name);
+    if (!pageKnown && (name == "page-size" || name == "page-width" || name == "page-height")) continue;
     settings[s.name] = ToJson(s, session.Get(s), true, session.papers());
   }
   json papers = json::array();

@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
   auto* exportCmd = app.add_subcommand(
       "export", "write every setting of the printer, its custom papers and custom size as a\n"
                 "JSON profile (to standard output without FILE); passwords only with\n"
-                "--include-secrets, and the file is then readable by its owner only");
+                "--include-secrets, and the file is then readable by its owner only. A page\n"
+                "size whose paper was deleted is left out, with page-width and page-height");
   exportCmd->add_option("FILE", file, "the profile file");
   exportCmd->add_flag("--include-secrets", includeSecrets, "include the FTP and PDF passwords");
   exportCmd->callback([&] { run = [&] { return Export(options, file, includeSecrets); }; });
