@@ -1,10 +1,12 @@
 #include "tool_runner.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +15,9 @@ extern char** environ;
 namespace pstool::test {
 
 Result RunTool(const std::vector<std::string>& args, const Environment& env,
-               const std::string& input, const std::string& stdoutTo) {
-  // Everything the child needs is made before fork: the child only execs.
+               const std::string& input, const std::string& stdoutTo, long long maxFileBytes) {
+  // Everything the child needs is made before fork: the child only sets
+  // its limit and execs.
   std::vector<std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string var(*e);
@@ -44,6 +47,11 @@ Result RunTool(const std::vector<std::string>& args, const Environment& env,
     dup2(sink >= 0 ? sink : out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (maxFileBytes >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(maxFileBytes), static_cast<rlim_t>(maxFileBytes)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -18,8 +18,11 @@ struct Result {
 using Environment = std::map<std::string, std::optional<std::string>>;
 
 // With stdoutTo, the child's standard output is that existing file (opened
-// for writing, neither created nor truncated) instead of Result::out.
+// for writing, neither created nor truncated) instead of Result::out. With
+// maxFileBytes, the child cannot write a file beyond that offset (its writes
+// fail instead).
 Result RunTool(const std::vector<std::string>& args, const Environment& env,
-               const std::string& input = {}, const std::string& stdoutTo = {});
+               const std::string& input = {}, const std::string& stdoutTo = {},
+               long long maxFileBytes = -1);
 
 }  // namespace pstool::test

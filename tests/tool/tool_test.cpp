@@ -417,6 +417,32 @@ TEST_F(ToolTest, AStandardOutputThatCannotBeWrittenFails) {
   }
 }
 
+// A store that cannot be written ends the command with the settings it lost
+// named; each value is its own commit, so those stored before stay.
+TEST_F(ToolTest, AStoreThatCannotBeWrittenNamesTheSettingsNotStored) {
+  Ok({"set", "jpeg-quality=42"});
+  // Big enough for the machine's shared-memory index, too small for every
+  // commit of the command.
+  constexpr long long kLimit = 33 * 1024;
+  const Result r = RunTool({"set", "jpeg-quality=50", "ftp-port=2121"}, env_, {}, {}, kLimit);
+  EXPECT_EQ(r.status, kStore) << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  const auto lost = r.err.find(" not stored: machine ");
+  ASSERT_NE(lost, std::string::npos) << r.err;
+  const std::string named = r.err.substr(0, lost);
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {{"jpeg-quality", "42", "50"}, {"ftp-port", "21", "2121"}};
+  for (const Case& c : cases) {
+    const bool notStored = named.find(c.name) != std::string::npos;
+    EXPECT_EQ(Ok({"get", c.name}), std::string(notStored ? c.before : c.after) + "\n") << c.name << r.err;
+    EXPECT_EQ(r.out.find(std::string(c.name) + " = " + c.after) != std::string::npos, !notStored) << r.out;
+  }
+}
+
 TEST_F(ToolTest, SecretsAreMaskedLeftOutAndReadFromStandardInput) {
   EXPECT_EQ(Ok({"set", "ftp-password=-"}, "hunter2\n"), "ftp-password = ********\n");
   Ok({"set", "pdf-open-password=pdfpass"});

@@ -173,7 +173,16 @@ int Report(Session& session, const std::vector<Outcome>& outcomes, bool quietUnc
     std::cout << "\n";
   }
   if (!failed) return kExitOk;
-  host::CheckStore();
+  try {
+    host::CheckStore();
+  } catch (const Failure& f) {
+    // Each value is its own commit: those stored before the failure stay.
+    std::vector<std::string> lost;
+    for (const auto& o : outcomes) {
+      if (!o.ok) lost.push_back(o.setting->name);
+    }
+    throw Failure(f.status(), Joined(lost) + " not stored: " + f.what());
+  }
   for (const auto& o : outcomes) {
     if (o.ok) continue;
     Warn(std::string(o.setting->name) + ": " +

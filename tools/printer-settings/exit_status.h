@@ -25,7 +25,9 @@ inline constexpr const char* kExitStatusHelp =
     "     or out of range, a malformed profile (nothing is changed)\n"
     "  3  the printer does not exist or cannot be opened (nothing is changed)\n"
     "  4  a value was not stored: the printer kept something else, or nothing\n"
-    "  5  the machine's store cannot be read or written (nothing is changed)\n"
+    "     (one line each; the other values are stored)\n"
+    "  5  the machine's store cannot be read or written (each value is its own\n"
+    "     commit: values stored before the failure stay)\n"
     "  6  a profile file cannot be read or written (for export to standard\n"
     "     output: standard output cannot be written)\n";
 
