@@ -308,6 +308,7 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
       {{"machine", "remove-printer", "Nope"}, kNoPrinter, "not found"},
       {{"--printer", "Stubborn", "set", "jpeg-quality=50"}, kNotStored, "not stored"},
       {{"import", (dir_ / "missing.json").string()}, kFile, "cannot be read"},
+      {{"import", dir_.string()}, kFile, "cannot be read"},
       {{"export", (dir_ / "no" / "such" / "dir.json").string()}, kFile, "cannot be written"},
   };
   const json before = Profile("Virtual Printer");

@@ -299,6 +299,11 @@ std::string ReadInput(const std::string& file) {
     text << std::cin.rdbuf();
     return text.str();
   }
+  // A directory opens as a stream that reads nothing.
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    throw Failure(kExitFile, file + ": cannot be read (it is a directory)");
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw Failure(kExitFile, file + ": cannot be read");
   text << in.rdbuf();
