@@ -303,6 +303,8 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
       {{"import", notJson.string()}, kUsage, "not a JSON profile"},
       {{"import", unknownRow.string()}, kUsage, "did you mean jpeg-quality"},
       {{"import", badValue.string()}, kUsage, "sideways"},
+      {{"--printer", "", "show"}, kUsage, "--printer: an empty value"},
+      {{"--machine", "", "set", "jpeg-quality=5"}, kUsage, "--machine: an empty value"},
       {{"--printer", "Nope", "show"}, kNoPrinter, "not found"},
       {{"--printer", "Virtual Printr", "set", "jpeg-quality=5"}, kNoPrinter, "did you mean Virtual Printer"},
       {{"machine", "remove-printer", "Nope"}, kNoPrinter, "not found"},

@@ -47,10 +47,16 @@ int main(int argc, char** argv) {
   app.footer(std::string("\n") + kExamples + "\n" + kExitStatusHelp);
   app.require_subcommand(1);
   app.fallthrough();
-  app.add_option("-p,--printer", options.printer, "the printer to work on (default: the default printer)");
+  // An empty name would quietly mean the default one.
+  const CLI::Validator notEmpty(
+      [](std::string& value) { return value.empty() ? std::string("an empty value is not accepted") : std::string(); },
+      "");
+  app.add_option("-p,--printer", options.printer, "the printer to work on (default: the default printer)")
+      ->check(notEmpty);
   app.add_option("--machine", options.machine,
                  "the stand-in machine's file (Linux; default: $PRINTER_SETTINGS_MACHINE, else "
-                 "$XDG_STATE_HOME/printer-settings/machine.db)");
+                 "$XDG_STATE_HOME/printer-settings/machine.db)")
+      ->check(notEmpty);
   app.add_flag("--show-secrets", options.showSecrets, "show the FTP and PDF passwords unmasked");
 
   std::function<int()> run;
