@@ -6,10 +6,12 @@
 // machine up to date with the file (when another process has committed since)
 // and every call that changes the machine (a registry write, key creation or
 // deletion, a stored DEVMODE, a broadcast) is saved as one SQLite transaction,
-// taken under the file's write lock together with that update, so that two
-// processes never lose each other's commits. A store file is created
-// readable by its owner only; a file that is not a machine database, or is
-// corrupt, is reported and never written.
+// taken under the file's write lock together with that update, so that each
+// commit lands whole and commits to different values never undo each other.
+// A value is written whole, though: a DEVMODE or a registry value that two
+// processes each read and change at once keeps the later commit, as on
+// Windows. A store file is created readable by its owner only; a file that
+// is not a machine database, or is corrupt, is reported and never written.
 //
 // The library's default machine (what it sees while no machine is installed)
 // is kept this way, in DefaultMachineFile().
