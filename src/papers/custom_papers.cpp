@@ -136,7 +136,7 @@ long DeleteKeyTree(platform::HKey parent, const char* subKey, std::uint32_t view
         registry.EnumKeyExA(key.get(), 0, child, &size, nullptr, nullptr, nullptr, nullptr);
     if (rc == platform::kErrorNoMoreItems) {
       key.Close();
-      return registry.DeleteKeyA(parent, subKey);
+      return registry.DeleteKeyExA(parent, subKey, view, 0);
     }
     if (rc != 0) return rc;
     // Index 0 again next time: the child just deleted is gone.

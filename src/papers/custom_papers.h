@@ -46,8 +46,8 @@ int AddPaper(const char* printer, const char* name, double width, double height,
 void DeletePaper(const char* printer, const char* name);
 
 // Deletes `subKey` of `parent` and everything below it, innermost first,
-// every key opened in `view` (0 or the 64-bit flag). Returns 0 or the first
-// registry error; ERROR_BADKEY for a null or empty subKey.
+// every key opened and deleted in `view` (0 or the 64-bit flag). Returns 0
+// or the first registry error; ERROR_BADKEY for a null or empty subKey.
 long DeleteKeyTree(platform::HKey parent, const char* subKey, std::uint32_t view);
 
 }  // namespace ps::papers
