@@ -396,11 +396,13 @@ class PS_API CPrinterSettings {
   // Paper names are compared with ASCII letters in any case.
 
   // Creates the paper, or updates the size of the one of that name, and
-  // returns its id: an existing name keeps its id (256-259 for the names of
-  // the built-in and custom-size papers), a new one gets the smallest free
-  // id from 300 up to 32767. units 2: width and height are tenths of a
-  // millimetre, truncated; any other units: inches, stored rounded to tenths
-  // of a millimetre. A failed registry write still returns the id.
+  // returns its id: an existing paper keeps its id (the registry decides
+  // which name is the same paper, folding the case of every letter; 256-259
+  // for the names of the built-in and custom-size papers), a new one gets the
+  // smallest free id from 300 up to 32767. units 2: width and height are
+  // tenths of a millimetre, truncated; any other units: inches, stored
+  // rounded to tenths of a millimetre. A failed registry write still returns
+  // the id.
   // Returns -1, and writes nothing, when the call is refused: a null, empty
   // or unconvertible name, a name with a backslash or longer than 31
   // characters, a printer name that is empty or holds a backslash, a

@@ -134,6 +134,19 @@ TEST_F(RegistryFactsTest, ViewsOfTheMachineBranchButNotOfTheUsers) {
     const long rc = TheRegistry().OpenKeyExA(root, path.c_str(), 0, kKeyRead, seen.out());
     const bool twoViews = root == kHkeyLocalMachine && !machine().SingleRegistryView();
     EXPECT_EQ(rc, twoViews ? kErrorFileNotFound : kErrorSuccess);
+    seen.Close();
+    created.Close();
+    // Deleting goes by the view too: without the flag the 64-bit key is not
+    // there to delete; with it, it goes.
+    EXPECT_EQ(TheRegistry().DeleteKeyExA(root, path.c_str(), 0, 0),
+              twoViews ? kErrorFileNotFound : kErrorSuccess);
+    if (twoViews) {
+      EXPECT_EQ(TheRegistry().DeleteKeyExA(root, path.c_str(), kKeyWow64_64Key, 0),
+                kErrorSuccess);
+    }
+    EXPECT_EQ(TheRegistry().OpenKeyExA(root, path.c_str(), 0, kKeyRead | kKeyWow64_64Key,
+                                       seen.out()),
+              kErrorFileNotFound);
   }
 }
 

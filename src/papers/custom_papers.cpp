@@ -37,19 +37,53 @@ int FindFreePaperId(int start, const PaperCatalogue& catalogue) {
   return -1;
 }
 
+namespace {
+
+// The three built-in papers and the custom-size entry have no key of their
+// own; every other entry is a paper key of the registry.
+bool IsFixedEntry(const PaperCatalogue& catalogue, const PaperEntry* entry) {
+  if (entry < catalogue.begin() + kBuiltInCount) return true;
+  return entry == catalogue.end() - 1 && entry->id == kCustomSizeId &&
+         SamePaperName(entry->name, kCustomSizeEntry.name);
+}
+
+}  // namespace
+
 int WritePaperKey(const WChar* printer, const WChar* name, int width, int height, int units) {
   if (printer == nullptr || name == nullptr) return kAddPaperRefused;
   const PaperCatalogue catalogue = BuildPaperCatalogue(printer);
   if (!catalogue.built()) return kAddPaperRefused;
-  const PaperEntry* existing = catalogue.FindByName(name);
-  const bool isNew = existing == nullptr;
-  const int id = isNew ? FindFreePaperId(kFirstCustomPaperId, catalogue) : existing->id;
-  if (isNew && id < 0) return kAddPaperRefused;
+  const PaperEntry* listed = catalogue.FindByName(name);
+  const int freeId = FindFreePaperId(kFirstCustomPaperId, catalogue);
 
   const WidePath path(printer, name);
   if (!path.ok()) return kAddPaperRefused;
   ScopedKey key;
-  if (key.OpenW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) == 0 ||
+  const long opened = key.OpenW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key);
+  const bool existed = opened == platform::kErrorSuccess;
+  const bool missing = opened == platform::kErrorFileNotFound;
+
+  // Whether the paper is new is the registry's answer, not only the
+  // catalogue's: the registry folds the case of every letter where the
+  // catalogue folds ASCII only, and the catalogue lists long names cut to
+  // 31 characters. An existing key keeps the id it holds; a key that is not
+  // there yet is a new paper, unless the name is that of a built-in paper or
+  // of the custom size, which keep theirs. A key that could not be opened for
+  // another reason is taken to be the listed one.
+  int id = 0;
+  bool isNew = false;
+  std::uint32_t storedId = 0;
+  if (existed && key.QueryDword(u"ID", &storedId)) {
+    id = static_cast<std::int16_t>(storedId & 0xFFFF);
+  } else if (listed != nullptr && (!missing || IsFixedEntry(catalogue, listed))) {
+    id = listed->id;
+  } else {
+    if (freeId < 0) return kAddPaperRefused;
+    id = freeId;
+    isNew = true;
+  }
+
+  if (existed ||
       key.CreateW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) == 0) {
     key.SetDword(u"Units", static_cast<std::uint32_t>(units));
     key.SetDword(u"Width", static_cast<std::uint32_t>(width));
@@ -102,7 +136,7 @@ long DeleteKeyTree(platform::HKey parent, const char* subKey, std::uint32_t view
         registry.EnumKeyExA(key.get(), 0, child, &size, nullptr, nullptr, nullptr, nullptr);
     if (rc == platform::kErrorNoMoreItems) {
       key.Close();
-      return registry.DeleteKeyA(parent, subKey);
+      return registry.DeleteKeyExA(parent, subKey, view, 0);
     }
     if (rc != 0) return rc;
     // Index 0 again next time: the child just deleted is gone.

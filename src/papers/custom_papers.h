@@ -32,8 +32,9 @@ bool ToStoredTenths(double value, int units, std::int32_t* tenths);
 // The smallest id from `start` up to 32767 that no entry uses; -1 if none.
 int FindFreePaperId(int start, const PaperCatalogue& catalogue);
 
-// Creates or updates the paper's key: an existing name (ASCII letters in
-// any case) keeps its id and gets no "ID" written; a new one gets the
+// Creates or updates the paper's key: a paper whose key exists (the
+// registry's own case folding decides) keeps its id and gets no "ID"
+// written, and so do the built-in and custom-size names; a new one gets the
 // smallest free id from 300. Returns the id, also when the write failed;
 // kAddPaperRefused when no catalogue could be built or no id is free.
 int WritePaperKey(const platform::WChar* printer, const platform::WChar* name, int width,
@@ -45,8 +46,8 @@ int AddPaper(const char* printer, const char* name, double width, double height,
 void DeletePaper(const char* printer, const char* name);
 
 // Deletes `subKey` of `parent` and everything below it, innermost first,
-// every key opened in `view` (0 or the 64-bit flag). Returns 0 or the first
-// registry error; ERROR_BADKEY for a null or empty subKey.
+// every key opened and deleted in `view` (0 or the 64-bit flag). Returns 0
+// or the first registry error; ERROR_BADKEY for a null or empty subKey.
 long DeleteKeyTree(platform::HKey parent, const char* subKey, std::uint32_t view);
 
 }  // namespace ps::papers

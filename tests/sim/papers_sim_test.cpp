@@ -225,3 +225,36 @@ TEST_F(PaperSimTest, EveryPaperCallClosesTheKeysItOpens) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+// The registry folds the case of every letter, the catalogue of ASCII ones
+// only, and the catalogue lists long names cut to 31 characters: adding a
+// paper goes by the key the registry really has.
+TEST_F(PaperSimTest, AddingGoesByTheKeyTheRegistryHas) {
+  const auto DwordOf = [this](const std::string& path, const char* name) -> std::uint32_t {
+    const auto v = machine_.ReadValue(kLM, View::View64, path, name);
+    return v && v->bytes.size() == 4 ? LoadU32(v->bytes.data()) : 0xDEADBEEF;
+  };
+  CPrinterSettings s = Settings();
+  ASSERT_EQ(s.AddCustomPaper("Other", 10, 20, 2), 300);
+  ASSERT_EQ(s.AddCustomPaper("B\xC3\xBCro", 10, 20, 2), 301);  // "Büro", UTF-8 machine
+  // "BÜRO" is the same key to the registry: it keeps its id, gets no new one.
+  EXPECT_EQ(s.AddCustomPaper("B\xC3\x9CRO", 30, 40, 2), 301);
+  EXPECT_EQ(s.QueryCustomPaper("B\xC3\xBCro"), 301);
+  EXPECT_EQ(DwordOf(PaperKey("B\xC3\xBCro"), "Width"), 30u);
+
+  // A 31-character name that is only the listed cut of a longer stored one
+  // is a paper of its own, with an id of its own.
+  const std::string longName(40, 'x');
+  const std::string cut(31, 'x');
+  WritePaper(longName, 310);
+  const int id = s.AddCustomPaper(cut.c_str(), 10, 20, 2);
+  EXPECT_EQ(id, 302);
+  EXPECT_EQ(DwordOf(PaperKey(cut), "ID"), 302u);
+  EXPECT_EQ(DwordOf(PaperKey(longName), "ID"), 310u);
+}
+
+}  // namespace
+}  // namespace ps::test

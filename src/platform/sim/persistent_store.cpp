@@ -582,6 +582,8 @@ class StoreRegistry final : public platform::Registry {
                   std::uint32_t* reserved, char* keyClass, std::uint32_t* classSize,
                   void* lastWriteTime) override;
   long DeleteKeyA(platform::HKey parent, const char* subKey) override;
+  long DeleteKeyExA(platform::HKey parent, const char* subKey, std::uint32_t access,
+                    std::uint32_t reserved) override;
   long CloseKey(platform::HKey key) override;
 
  private:
@@ -786,6 +788,12 @@ long StoreRegistry::SetValueExW(platform::HKey key, const platform::WChar* name,
 }
 long StoreRegistry::DeleteKeyA(platform::HKey parent, const char* subKey) {
   return Changed(s_, [&] { return s_.machine.Registry().DeleteKeyA(parent, subKey); });
+}
+long StoreRegistry::DeleteKeyExA(platform::HKey parent, const char* subKey, std::uint32_t access,
+                                 std::uint32_t reserved) {
+  return Changed(s_, [&] {
+    return s_.machine.Registry().DeleteKeyExA(parent, subKey, access, reserved);
+  });
 }
 
 long StoreRegistry::QueryValueExA(platform::HKey key, const char* name, std::uint32_t* reserved,

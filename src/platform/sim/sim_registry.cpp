@@ -315,15 +315,20 @@ long SimRegistry::EnumKeyExA(HKey key, std::uint32_t index, char* name, std::uin
 }
 
 long SimRegistry::DeleteKeyA(HKey parent, const char* subKey) {
+  return DeleteKeyExA(parent, subKey, 0, 0);
+}
+
+long SimRegistry::DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
+                               std::uint32_t reserved) {
   std::lock_guard lock(m_.mutex);
-  if (subKey == nullptr) return kErrorInvalidParameter;
+  if (subKey == nullptr || reserved != 0) return kErrorInvalidParameter;
   Target t;
   if (long rc = Lookup(m_, parent, &t)) return rc;
   std::vector<std::u16string> parts;
   if (long rc = RegistryTree::Split(FromAnsi(subKey), &parts)) return rc;
   RegistryTree tree(m_.state.registry);
   // An empty path deletes the key the handle refers to.
-  const std::uint64_t id = tree.Resolve(t.key, parts, t.view);
+  const std::uint64_t id = tree.Resolve(t.key, parts, ViewFor(access, t.view));
   if (id == 0) return kErrorFileNotFound;
   if (tree.IsRoot(id)) return kErrorAccessDenied;
   if (tree.Denied(id) & platform::kDelete) return kErrorAccessDenied;

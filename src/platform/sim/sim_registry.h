@@ -44,6 +44,8 @@ class SimRegistry final : public platform::Registry {
                   std::uint32_t* reserved, char* keyClass, std::uint32_t* classSize,
                   void* lastWriteTime) override;
   long DeleteKeyA(platform::HKey parent, const char* subKey) override;
+  long DeleteKeyExA(platform::HKey parent, const char* subKey, std::uint32_t access,
+                    std::uint32_t reserved) override;
   long CloseKey(platform::HKey key) override;
 
  private:

@@ -110,6 +110,11 @@ class Win32Registry final : public Registry {
     return ::RegDeleteKeyA(ToHkey(parent), subKey);
   }
 
+  long DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
+                    std::uint32_t reserved) override {
+    return ::RegDeleteKeyExA(ToHkey(parent), subKey, access, reserved);
+  }
+
   long CloseKey(HKey key) override { return ::RegCloseKey(ToHkey(key)); }
 };
 
