@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ensure_packages "${NATIVE_PACKAGES[@]}"
 
+echo "== format"
+scripts/check-format.sh
+
 jobs=$(nproc)
 for preset in native sanitize; do
   echo "== $preset"

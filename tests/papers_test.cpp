@@ -139,7 +139,8 @@ TEST_F(PaperCatalogueTest, IdsAreTheLowSixteenBitsSignExtended) {
     std::uint32_t stored;
     int listed;
   };
-  const Case cases[] = {{"p1", 0x0001012C, 300}, {"p2", 0x0000FFFF, -1}, {"p3", 0x00018000, -32768}};
+  const Case cases[] = {
+      {"p1", 0x0001012C, 300}, {"p2", 0x0000FFFF, -1}, {"p3", 0x00018000, -32768}};
   for (const Case& c : cases) WritePaper(c.name, c.stored, 100, 100);
   const PaperCatalogue catalogue = Catalogue();
   ASSERT_EQ(catalogue.size(), 3u + std::size(cases) + 1);
@@ -443,7 +444,8 @@ TEST_F(PageSizeTest, BuiltInIdsSelectTheirSizes) {
     int id;
     Paper stored;
   };
-  const Case cases[] = {{257, {257, 3200, 5940}}, {258, {258, 3970, 4200}}, {259, {259, 4100, 2970}}};
+  const Case cases[] = {
+      {257, {257, 3200, 5940}}, {258, {258, 3970, 4200}}, {259, {259, 4100, 2970}}};
   for (const Case& c : cases) {
     SelectInDevMode(9, 2100, 2970);
     EXPECT_EQ(settings().SetPageSize(c.id), c.id);
@@ -493,8 +495,12 @@ TEST_F(PageSizeTest, QueriesAnswerFromTheCatalogue) {
     int width, height;  // whole centimetres
   };
   const Case cases[] = {
-      {"test page 1s", 257, 32, 59}, {"Test Page 3S", 259, 41, 29}, {"card", 300, 10, 14},
-      {"no such paper", -1, 0, 0},   {"", -1, 0, 0},                {nullptr, -1, 0, 0},
+      {"test page 1s", 257, 32, 59},
+      {"Test Page 3S", 259, 41, 29},
+      {"card", 300, 10, 14},
+      {"no such paper", -1, 0, 0},
+      {"", -1, 0, 0},
+      {nullptr, -1, 0, 0},
       {tooLong.c_str(), -1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -539,7 +545,8 @@ TEST_F(PageSizeTest, WidthAndHeightChangeOnlyTheCustomSizePaper) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     machine().DeleteTree(kLM, View::View64, PrinterKey());
-    SelectInDevMode(static_cast<std::int16_t>(c.before.id), static_cast<std::int16_t>(c.before.width),
+    SelectInDevMode(static_cast<std::int16_t>(c.before.id),
+                    static_cast<std::int16_t>(c.before.width),
                     static_cast<std::int16_t>(c.before.length));
     const int broadcasts = machine().DevModeChangeCount(printer_);
     if (c.height)

@@ -63,15 +63,23 @@ TEST(ToStoredTenths, TruncatesTenthsAndRoundsInches) {
     std::int32_t tenths;
   };
   const Case cases[] = {
-      {8.5, 1, true, 2159},          {11.0, 1, true, 2794},
-      {11.0, 0, true, 2794},         {0.001, 1, true, 0},
-      {0.002, 1, true, 1},           {2100.9, 2, true, 2100},
-      {0.0, 2, true, 0},             {-0.0, 2, true, 0},
+      {8.5, 1, true, 2159},
+      {11.0, 1, true, 2794},
+      {11.0, 0, true, 2794},
+      {0.001, 1, true, 0},
+      {0.002, 1, true, 1},
+      {2100.9, 2, true, 2100},
+      {0.0, 2, true, 0},
+      {-0.0, 2, true, 0},
       {2147483647.9, 2, true, 2147483647},
-      {2147483648.0, 2, false, 0},   {8454660.0, 1, true, 2147483640},
-      {8454661.0, 1, false, 0},      {-0.01, 2, false, 0},
-      {-0.001, 1, false, 0},         {std::nan(""), 2, false, 0},
-      {HUGE_VAL, 1, false, 0},       {-HUGE_VAL, 2, false, 0},
+      {2147483648.0, 2, false, 0},
+      {8454660.0, 1, true, 2147483640},
+      {8454661.0, 1, false, 0},
+      {-0.01, 2, false, 0},
+      {-0.001, 1, false, 0},
+      {std::nan(""), 2, false, 0},
+      {HUGE_VAL, 1, false, 0},
+      {-HUGE_VAL, 2, false, 0},
   };
   for (const Case& c : cases) {
     std::int32_t tenths = -12345;
@@ -87,10 +95,14 @@ TEST(SamePaperName, FoldsOnlyAsciiLetters) {
     bool same;
   };
   const Case cases[] = {
-      {u"Letter", u"LETTER", true},   {u"test page 1s", u"TEST PAGE 1S", true},
-      {u"Letter", u"Letter ", false}, {u"Letter", u"Lette", false},
-      {u"\u00E9", u"\u00C9", false},  {u"@[`{", u"@[`{", true},
-      {u"@", u"`", false},            {u"[", u"{", false},
+      {u"Letter", u"LETTER", true},
+      {u"test page 1s", u"TEST PAGE 1S", true},
+      {u"Letter", u"Letter ", false},
+      {u"Letter", u"Lette", false},
+      {u"\u00E9", u"\u00C9", false},
+      {u"@[`{", u"@[`{", true},
+      {u"@", u"`", false},
+      {u"[", u"{", false},
       {u"", u"", true},
   };
   for (const Case& c : cases) {
@@ -107,9 +119,15 @@ TEST(KeyName, RefusesWhatCannotNameOneKey) {
   };
   const std::string longest(255, 'k');
   const std::string tooLong(256, 'k');
-  const Case cases[] = {{"Paper", true},         {nullptr, false},         {"", false},
-                        {"a\\b", false},         {"\\", false},            {"ab\\", false},
-                        {longest.c_str(), true}, {tooLong.c_str(), false}, {"a/b", true}};
+  const Case cases[] = {{"Paper", true},
+                        {nullptr, false},
+                        {"", false},
+                        {"a\\b", false},
+                        {"\\", false},
+                        {"ab\\", false},
+                        {longest.c_str(), true},
+                        {tooLong.c_str(), false},
+                        {"a/b", true}};
   for (const Case& c : cases) {
     const papers::KeyName name(c.text);
     EXPECT_EQ(name.ok(), c.ok) << (c.text ? c.text : "null");
@@ -120,8 +138,7 @@ TEST(WidePath, HoldsTheLongestNames) {
   const std::u16string name(255, u'n');
   const papers::WidePath path(name.c_str(), name.c_str());
   ASSERT_TRUE(path.ok());
-  EXPECT_EQ(std::u16string(path.get()),
-            u"Software\\" + name + u"\\CustomPapers\\" + name);
+  EXPECT_EQ(std::u16string(path.get()), u"Software\\" + name + u"\\CustomPapers\\" + name);
   const papers::WidePath root(u"P");
   EXPECT_EQ(std::u16string(root.get()), u"Software\\P\\CustomPapers");
 }
@@ -146,8 +163,8 @@ TEST(SelectPaper, ByIdMarksTheFormNameAndByNameDoesNot) {
     bool byName;
     std::uint32_t fieldsBefore, fieldsAfter;
   };
-  const Case cases[] = {{false, 0, 0x1000E}, {true, 0, 0xE}, {false, 0x1, 0x1000F},
-                        {true, 0x10001, 0x1000F}};
+  const Case cases[] = {
+      {false, 0, 0x1000E}, {true, 0, 0xE}, {false, 0x1, 0x1000F}, {true, 0x10001, 0x1000F}};
   for (const Case& k : cases) {
     DevModeA dm = DevModeWith(k.fieldsBefore);
     const DevModeA untouched = dm;
@@ -179,8 +196,8 @@ TEST(CentimetresToDevMode, TimesOneHundredTruncatedToSixteenBits) {
     double cm;
     int tenths;
   };
-  const Case cases[] = {{32.0, 3200},    {59.4, 5940},     {29.7, 2970},   {0.019, 1},
-                        {327.67, 32767}, {400.0, -25536},  {0.0, 0},       {-1.005, -100},
+  const Case cases[] = {{32.0, 3200},      {59.4, 5940},    {29.7, 2970}, {0.019, 1},
+                        {327.67, 32767},   {400.0, -25536}, {0.0, 0},     {-1.005, -100},
                         {std::nan(""), 0}, {HUGE_VAL, 0}};
   for (const Case& c : cases) EXPECT_EQ(papers::CentimetresToDevMode(c.cm), c.tenths) << c.cm;
   // The largest a registry value can list as.

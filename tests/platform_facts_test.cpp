@@ -141,12 +141,11 @@ TEST_F(RegistryFactsTest, ViewsOfTheMachineBranchButNotOfTheUsers) {
     EXPECT_EQ(TheRegistry().DeleteKeyExA(root, path.c_str(), 0, 0),
               twoViews ? kErrorFileNotFound : kErrorSuccess);
     if (twoViews) {
-      EXPECT_EQ(TheRegistry().DeleteKeyExA(root, path.c_str(), kKeyWow64_64Key, 0),
-                kErrorSuccess);
+      EXPECT_EQ(TheRegistry().DeleteKeyExA(root, path.c_str(), kKeyWow64_64Key, 0), kErrorSuccess);
     }
-    EXPECT_EQ(TheRegistry().OpenKeyExA(root, path.c_str(), 0, kKeyRead | kKeyWow64_64Key,
-                                       seen.out()),
-              kErrorFileNotFound);
+    EXPECT_EQ(
+        TheRegistry().OpenKeyExA(root, path.c_str(), 0, kKeyRead | kKeyWow64_64Key, seen.out()),
+        kErrorFileNotFound);
   }
 }
 

@@ -71,8 +71,7 @@ int OwnMarginOf(const tagPageFooter& r) { return r.bottomMargin; }
 
 // The record a getter should produce: zeroed, then the texts and numbers.
 template <class Record>
-Record Expected(const std::string& content, const std::string& font, int size, int left,
-                int own) {
+Record Expected(const std::string& content, const std::string& font, int size, int left, int own) {
   Record r;
   std::memset(&r, 0, sizeof r);
   std::memcpy(r.content, content.data(), content.size());
@@ -159,8 +158,8 @@ TYPED_TEST(PageBandTest, SetterStoresWhatTheGetterReads) {
   struct Case {
     short size, left, own;
   };
-  for (const Case c : {Case{-1, 12, 34}, Case{10, -300, 7}, Case{32767, 0, -32768},
-                       Case{-32768, 32767, -1}}) {
+  for (const Case c :
+       {Case{-1, 12, 34}, Case{10, -300, 7}, Case{32767, 0, -32768}, Case{-32768, 32767, -1}}) {
     CPrinterSettings s(this->printer_.c_str());
     TypeParam::Set(s, "Page text", c.size, "Courier New", c.left, c.own);
     const struct {
@@ -172,10 +171,10 @@ TYPED_TEST(PageBandTest, SetterStoresWhatTheGetterReads) {
       ASSERT_TRUE(v) << n.name;
       EXPECT_EQ(v->type, kRegDword) << n.name;
       const std::uint32_t bits = static_cast<std::uint32_t>(std::int32_t{n.value});
-      EXPECT_EQ(v->bytes, (std::vector<std::uint8_t>{static_cast<std::uint8_t>(bits),
-                                                     static_cast<std::uint8_t>(bits >> 8),
-                                                     static_cast<std::uint8_t>(bits >> 16),
-                                                     static_cast<std::uint8_t>(bits >> 24)}))
+      EXPECT_EQ(v->bytes,
+                (std::vector<std::uint8_t>{
+                    static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                    static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)}))
           << n.name << " " << n.value;
     }
     EXPECT_EQ(this->Read("Content")->type, kRegSz);
@@ -189,9 +188,9 @@ TYPED_TEST(PageBandTest, SetterStoresWhatTheGetterReads) {
 TYPED_TEST(PageBandTest, FontSizeMinusOneIsAllBitsSet) {
   CPrinterSettings s(this->printer_.c_str());
   TypeParam::Set(s, "x", -1, "Arial", 0, 0);
-  EXPECT_EQ(this->machine().ReadDword(Root::CurrentUser, View::Default, this->KeyPath(),
-                                      "FontSize"),
-            0xFFFFFFFFu);
+  EXPECT_EQ(
+      this->machine().ReadDword(Root::CurrentUser, View::Default, this->KeyPath(), "FontSize"),
+      0xFFFFFFFFu);
   EXPECT_EQ(this->Get().fontSize, -1);
 }
 
@@ -303,8 +302,7 @@ class PrefsNameTest : public MachineTest {
     if (accepted) {
       EXPECT_TRUE(Exists(branch + "\\PageHeader")) << name;
       EXPECT_TRUE(Exists(branch + "\\PageFooter")) << name;
-      EXPECT_EQ(machine().ReadDword(Root::CurrentUser, View::Default, branch, "ForceExcelPage"),
-                1u)
+      EXPECT_EQ(machine().ReadDword(Root::CurrentUser, View::Default, branch, "ForceExcelPage"), 1u)
           << name;
     } else {
       EXPECT_FALSE(Exists("Software\\" + base_)) << name;
@@ -352,9 +350,9 @@ TEST_F(PrefsNameTest, PathsMustFitTheirBuffers) {
     s.SetForceExcelPage(true);
     EXPECT_EQ(Exists(branch + "\\PageHeader"), c.header) << c.length;
     EXPECT_EQ(Exists(branch + "\\PageFooter"), c.header) << c.length;
-    EXPECT_EQ(machine().ReadDword(Root::CurrentUser, View::Default, branch, "ForceExcelPage")
-                  .has_value(),
-              c.flag)
+    EXPECT_EQ(
+        machine().ReadDword(Root::CurrentUser, View::Default, branch, "ForceExcelPage").has_value(),
+        c.flag)
         << c.length;
 
     machine().WriteString(Root::CurrentUser, View::Default, branch + "\\PageHeader", "Content",

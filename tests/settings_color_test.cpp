@@ -27,9 +27,14 @@ class ColorTest : public SettingsTest {
 // codings need black and white, JPEG true colour, the rest suit any depth.
 bool Suits(int depth, int compression) {
   switch (compression) {
-    case 1: case 2: case 3: return depth == 0;
-    case 5: return depth == 5;
-    default: return true;
+    case 1:
+    case 2:
+    case 3:
+      return depth == 0;
+    case 5:
+      return depth == 5;
+    default:
+      return true;
   }
 }
 int Replacement(int depth) { return depth == 0 ? 1 : 4; }
@@ -78,10 +83,10 @@ TEST_F(ColorTest, DocumentedPairs) {
                         c.what);
     } else if (c.action == kSetDepth) {
       // Any depth flags the colour field; an unknown one writes no colour.
-      ExpectOnlyChanged(before, after,
-                        {RangeOf(BlockField::ColorDepth), RangeOf(BlockField::Compression),
-                         One(kFieldsAt, 4)},
-                        c.what);
+      ExpectOnlyChanged(
+          before, after,
+          {RangeOf(BlockField::ColorDepth), RangeOf(BlockField::Compression), One(kFieldsAt, 4)},
+          c.what);
     } else {
       // A compression leaves the DEVMODE's colour fields alone.
       ExpectOnlyChanged(before, after,
@@ -95,8 +100,8 @@ TEST_F(ColorTest, EveryDepthAgainstEveryCompression) {
   CPrinterSettings s(printer_.c_str());
   for (int depth = 0; depth <= 5; ++depth) {
     for (int m = 0; m <= 7; ++m) {
-      const std::string what = "depth " + std::to_string(depth) + ", compression " +
-                               std::to_string(m);
+      const std::string what =
+          "depth " + std::to_string(depth) + ", compression " + std::to_string(m);
       Poke32(BlockField::Compression, m);
       s.SetColorDepth(static_cast<COLOR_DEPTH>(depth));
       EXPECT_EQ(Stored32(BlockField::Compression), Suits(depth, m) ? m : Replacement(depth))
@@ -144,7 +149,7 @@ TEST_F(ColorTest, DitherKeepsItsLowByteSigned) {
     std::uint8_t byte;
     int readsAs;
   };
-  const Case cases[] = {{-1, 0xFF, -1}, {300, 44, 44},   {0, 0, 0},
+  const Case cases[] = {{-1, 0xFF, -1},  {300, 44, 44},     {0, 0, 0},
                         {127, 127, 127}, {128, 0x80, -128}, {0x12345601, 1, 1}};
   CPrinterSettings s(printer_.c_str());
   for (const Case& c : cases) {
@@ -179,10 +184,10 @@ TEST_F(ColorTest, ThresholdAndItsFlag) {
     s.SetDitherColorThreshold(static_cast<DITHER_COLOR_THRESHOLD>(c.set));
     const Bytes after = Stored();
     EXPECT_EQ(after[At(BlockField::DitherThresholdFlag)], c.flag) << c.set;
-    ExpectOnlyChanged(before, after,
-                      {RangeOf(BlockField::DitherThreshold),
-                       RangeOf(BlockField::DitherThresholdFlag)},
-                      "threshold " + std::to_string(c.set));
+    ExpectOnlyChanged(
+        before, after,
+        {RangeOf(BlockField::DitherThreshold), RangeOf(BlockField::DitherThresholdFlag)},
+        "threshold " + std::to_string(c.set));
     EXPECT_EQ(s.GetDitherColorThreshold(), c.set);
   }
 }

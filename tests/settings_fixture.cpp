@@ -26,8 +26,8 @@ void SettingsTest::SetUp() {
 Bytes SettingsTest::Stored() {
   auto dm = machine().UserDevMode(printer_);
   EXPECT_TRUE(dm.has_value()) << "no stored DEVMODE";
-  return dm.value_or(Bytes(platform::kDevModePublicSize + recordOffset_ +
-                           PrivateSettingsBlock::kSize));
+  return dm.value_or(
+      Bytes(platform::kDevModePublicSize + recordOffset_ + PrivateSettingsBlock::kSize));
 }
 
 void SettingsTest::Edit(const std::function<void(Bytes&)>& change) {
@@ -62,9 +62,9 @@ void SettingsTest::ExpectOnlyChanged(const Bytes& before, const Bytes& after,
   EXPECT_EQ(count, 0) << what << ": bytes changed outside the setting:" << stray.str();
 }
 
-#define PS_NUMERIC(Name, Field, Type, Fallback)                                       \
-  NumericSetting {                                                                    \
-    #Name, BlockField::Field,                                                         \
+#define PS_NUMERIC(Name, Field, Type, Fallback)                                     \
+  NumericSetting {                                                                  \
+#Name, BlockField::Field,                                                         \
         [](CPrinterSettings& s, int v) { s.Set##Name(static_cast<Type>(v)); },        \
         [](CPrinterSettings& s) { return static_cast<int>(s.Get##Name()); }, Fallback \
   }
@@ -107,10 +107,12 @@ const NumericSetting& NumericSettingOf(BlockField f) {
   return RecordNumericSettings().front();
 }
 
-#define PS_TEXT(Name, Field, Capacity)                                                       \
-  TextSetting {                                                                              \
-    #Name, BlockField::Field, [](CPrinterSettings& s, const char* t) { s.Set##Name(t); },   \
-        [](CPrinterSettings& s) { return s.Get##Name(); }, Capacity                          \
+#define PS_TEXT(Name, Field, Capacity)                                                   \
+  TextSetting {                                                                          \
+#Name, BlockField::Field,                                                            \
+        [](CPrinterSettings & s,                                                         \
+           const char* t) { s.Set##Name(t); }, [](CPrinterSettings &                     \
+                                                  s) { return s.Get##Name(); }, Capacity \
   }
 
 const std::vector<TextSetting>& RecordTextSettings() {

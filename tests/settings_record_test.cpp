@@ -12,9 +12,12 @@ namespace {
 // The field's bytes as an unsigned number of the field's width.
 std::uint32_t RawField(const Bytes& dm, std::size_t at, std::size_t bytes) {
   switch (bytes) {
-    case 4: return LoadU32(&dm[at]);
-    case 2: return LoadU16(&dm[at]);
-    default: return dm[at];
+    case 4:
+      return LoadU32(&dm[at]);
+    case 2:
+      return LoadU16(&dm[at]);
+    default:
+      return dm[at];
   }
 }
 
@@ -109,12 +112,12 @@ TEST_F(RecordTest, GettersReadWhatTheDriverStored) {
     int readsAs;
   };
   const Case cases[] = {
-      {BlockField::JpegProgressive, 2, 0},          {BlockField::JpegProgressive, 0x101, 0},
-      {BlockField::JpegProgressive, 1, 1},          {BlockField::JpegProgressive, 0xFFFFFFFF, 0},
-      {BlockField::ForceFaxResolution, 0x80, 1},    {BlockField::ForceFaxResolution, 2, 1},
-      {BlockField::SimulatePaper, 0xFF, 1},         {BlockField::AutoOpen, 0, 0},
-      {BlockField::FtpPort, 0xFFFF, 65535},         {BlockField::RedirectOffsetY, 0xFFFF, -1},
-      {BlockField::JpegQuality, 250, 250},          {BlockField::PdfImageQuality, 0xFFFFFFFB, -5},
+      {BlockField::JpegProgressive, 2, 0},       {BlockField::JpegProgressive, 0x101, 0},
+      {BlockField::JpegProgressive, 1, 1},       {BlockField::JpegProgressive, 0xFFFFFFFF, 0},
+      {BlockField::ForceFaxResolution, 0x80, 1}, {BlockField::ForceFaxResolution, 2, 1},
+      {BlockField::SimulatePaper, 0xFF, 1},      {BlockField::AutoOpen, 0, 0},
+      {BlockField::FtpPort, 0xFFFF, 65535},      {BlockField::RedirectOffsetY, 0xFFFF, -1},
+      {BlockField::JpegQuality, 250, 250},       {BlockField::PdfImageQuality, 0xFFFFFFFB, -5},
   };
   CPrinterSettings s(printer_.c_str());
   for (const Case& c : cases) {
@@ -134,7 +137,9 @@ std::string Letters(std::size_t units) {
   return text;
 }
 
-std::u16string Widened(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widened(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 TEST_F(RecordTest, TextsFitOrAreRejected) {
   CPrinterSettings s(printer_.c_str());
@@ -174,7 +179,8 @@ TEST_F(RecordTest, TextsFitOrAreRejected) {
     // The empty text is a text: only its terminator is written.
     before = Stored();
     setting.set(s, "");
-    ExpectOnlyChanged(before, Stored(), {One(field.begin, 2)}, std::string(setting.name) + " empty");
+    ExpectOnlyChanged(before, Stored(), {One(field.begin, 2)},
+                      std::string(setting.name) + " empty");
     EXPECT_STREQ(setting.get(s), "") << setting.name;
   }
 }
@@ -186,9 +192,9 @@ TEST_F(RecordTest, PasswordsOfNineteenFitTwentyDoNot) {
     void (CPrinterSettings::*set)(const char*);
     const char* (CPrinterSettings::*get)();
   };
-  for (const Password p : {Password{&CPrinterSettings::SetFtpPassword, &CPrinterSettings::GetFtpPassword},
-                           Password{&CPrinterSettings::SetPdfOpenPassword,
-                                    &CPrinterSettings::GetPdfOpenPassword}}) {
+  for (const Password p :
+       {Password{&CPrinterSettings::SetFtpPassword, &CPrinterSettings::GetFtpPassword},
+        Password{&CPrinterSettings::SetPdfOpenPassword, &CPrinterSettings::GetPdfOpenPassword}}) {
     const std::string nineteen(19, 'q');
     (s.*p.set)(nineteen.c_str());
     EXPECT_EQ(std::string((s.*p.get)()), nineteen);

@@ -16,10 +16,12 @@ struct Setter {
 
 std::vector<Setter> AllSetters() {
   std::vector<Setter> setters = {
-      {"SetPageOrientation", [](CPrinterSettings& s) { s.SetPageOrientation(ORIENTATION_LANDSCAPE); }, false},
+      {"SetPageOrientation",
+       [](CPrinterSettings& s) { s.SetPageOrientation(ORIENTATION_LANDSCAPE); }, false},
       {"SetResolution", [](CPrinterSettings& s) { s.SetResolution(RESOLUTION_300); }, false},
       {"SetColorDepth", [](CPrinterSettings& s) { s.SetColorDepth(COLOR_DEPTH_256_GRAYS); }, true},
-      {"SetCompressionMethod", [](CPrinterSettings& s) { s.SetCompressionMethod(COMPRESSION_LZW); }, true},
+      {"SetCompressionMethod", [](CPrinterSettings& s) { s.SetCompressionMethod(COMPRESSION_LZW); },
+       true},
       {"SetPrinterDither", [](CPrinterSettings& s) { s.SetPrinterDither(DITHER_ORDERED); }, true},
       {"SetDitherColorThreshold",
        [](CPrinterSettings& s) { s.SetDitherColorThreshold(DITHER_COLOR_THRESHOLD_HIGH); }, true},
@@ -41,14 +43,19 @@ struct Getter {
 
 std::vector<Getter> AllNumericGetters() {
   std::vector<Getter> getters = {
-      {"GetPageOrientation", [](CPrinterSettings& s) { return int{s.GetPageOrientation()}; }, 1, false},
+      {"GetPageOrientation", [](CPrinterSettings& s) { return int{s.GetPageOrientation()}; }, 1,
+       false},
       {"GetResolution", [](CPrinterSettings& s) { return int{s.GetResolution()}; }, -1, false},
-      {"QueryPrintQuality", [](CPrinterSettings& s) { return int{s.QueryPrintQuality()}; }, 0, false},
-      {"QueryPrintYResolution", [](CPrinterSettings& s) { return int{s.QueryPrintYResolution()}; }, 0, false},
+      {"QueryPrintQuality", [](CPrinterSettings& s) { return int{s.QueryPrintQuality()}; }, 0,
+       false},
+      {"QueryPrintYResolution", [](CPrinterSettings& s) { return int{s.QueryPrintYResolution()}; },
+       0, false},
       {"GetColorDepth", [](CPrinterSettings& s) { return int{s.GetColorDepth()}; }, 5, true},
-      {"GetCompressionMethod", [](CPrinterSettings& s) { return int{s.GetCompressionMethod()}; }, 0, true},
+      {"GetCompressionMethod", [](CPrinterSettings& s) { return int{s.GetCompressionMethod()}; }, 0,
+       true},
       {"GetPrinterDither", [](CPrinterSettings& s) { return int{s.GetPrinterDither()}; }, 0, true},
-      {"GetDitherColorThreshold", [](CPrinterSettings& s) { return int{s.GetDitherColorThreshold()}; }, 2, true},
+      {"GetDitherColorThreshold",
+       [](CPrinterSettings& s) { return int{s.GetDitherColorThreshold()}; }, 2, true},
   };
   for (const NumericSetting& n : RecordNumericSettings())
     getters.push_back({n.name, n.get, n.fallback, true});

@@ -55,8 +55,7 @@ DevModeAccess::DevModeAccess(const char* printerName, int mode) : mode_(mode) {
 }
 
 DevModeAccess::~DevModeAccess() {
-  if (mode_ == kWriteMode && devMode_ != nullptr && !record_.empty() && printer_.IsOpen())
-    Commit();
+  if (mode_ == kWriteMode && devMode_ != nullptr && !record_.empty() && printer_.IsOpen()) Commit();
   // The members release the DEVMODE buffer, the record and the printer.
 }
 
@@ -80,8 +79,7 @@ void DevModeAccess::OpenForWrite() {
   if (needed < sizeof(platform::PrinterInfo9)) return Empty();
 
   record_ = HeapBuffer(needed);
-  if (record_.empty() ||
-      !spooler.GetPrinterA(printer_.get(), 9, record_.data(), needed, &needed))
+  if (record_.empty() || !spooler.GetPrinterA(printer_.get(), 9, record_.data(), needed, &needed))
     return Empty();
 
   if (DevModeA* stored = RecordDevMode(record_)) {
@@ -93,8 +91,7 @@ void DevModeAccess::OpenForWrite() {
     held_ = static_cast<std::size_t>(begin + record_.size() - p);
     if (held_ < kDevModePublicSize) return Empty();
     devMode_ = stored;
-    if (reinterpret_cast<std::uintptr_t>(p) % alignof(DevModeA) != 0 &&
-        !MoveToOwnBuffer(held_))
+    if (reinterpret_cast<std::uintptr_t>(p) % alignof(DevModeA) != 0 && !MoveToOwnBuffer(held_))
       return Empty();
     return;
   }
@@ -168,9 +165,9 @@ void DevModeAccess::Commit() {
       platform::kIdOk)
     return;
   if (!spooler.SetPrinterA(printer_.get(), 9, record_.data(), 0)) return;
-  platform::TheBroadcast().SendMessageTimeoutA(
-      platform::kHwndBroadcast, platform::kWmDevModeChange, 0,
-      reinterpret_cast<std::intptr_t>(name_), platform::kSmtoNormal, 1, nullptr);
+  platform::TheBroadcast().SendMessageTimeoutA(platform::kHwndBroadcast, platform::kWmDevModeChange,
+                                               0, reinterpret_cast<std::intptr_t>(name_),
+                                               platform::kSmtoNormal, 1, nullptr);
 }
 
 std::uint8_t* DevModeAccess::DriverExtra() {

@@ -66,7 +66,7 @@ class DevModeAccess {
   int mode_;
   char name_[kNameCapacity] = {};
   ScopedPrinter printer_;
-  HeapBuffer record_;    // PRINTER_INFO_9 and, from the spooler, the DEVMODE
+  HeapBuffer record_;         // PRINTER_INFO_9 and, from the spooler, the DEVMODE
   HeapBuffer devModeBuffer_;  // a DEVMODE of the access's own, when it has one
   platform::DevModeA* devMode_ = nullptr;
   std::size_t held_ = 0;

@@ -62,12 +62,12 @@ void PrivateSettingsBlock::ReadText(BlockField f, platform::WChar* out) const {
   out[i] = 0;
 }
 
-void PrivateSettingsBlock::WriteText(BlockField f, const platform::WChar* text,
-                                     std::size_t units) {
+void PrivateSettingsBlock::WriteText(BlockField f, const platform::WChar* text, std::size_t units) {
   assert(LayoutOf(f).shape == FieldShape::Text);
   std::uint8_t* field = At(f);
   if (units > TextCapacity(f)) units = TextCapacity(f);
-  for (std::size_t i = 0; i < units; ++i) StoreU16(field + 2 * i, static_cast<std::uint16_t>(text[i]));
+  for (std::size_t i = 0; i < units; ++i)
+    StoreU16(field + 2 * i, static_cast<std::uint16_t>(text[i]));
 }
 
 }  // namespace ps

@@ -13,10 +13,10 @@
 namespace ps {
 
 enum class FieldShape : std::uint8_t {
-  Int32,   // 32-bit little-endian integer
-  Int16,   // 16-bit little-endian integer (signed or unsigned by its reader)
-  Flag,    // one byte
-  Text,    // UTF-16 little-endian, NUL-terminated within its field
+  Int32,  // 32-bit little-endian integer
+  Int16,  // 16-bit little-endian integer (signed or unsigned by its reader)
+  Flag,   // one byte
+  Text,   // UTF-16 little-endian, NUL-terminated within its field
 };
 
 enum class BlockField : std::uint8_t {
@@ -65,7 +65,7 @@ struct FieldLayout {
   BlockField field;
   std::uint16_t offset;  // bytes from the first marker byte
   FieldShape shape;
-  std::uint16_t bytes;   // width; a text field holds bytes / 2 units
+  std::uint16_t bytes;  // width; a text field holds bytes / 2 units
 };
 
 // Bytes the library never touches (3, 13-15, 1092-1612, 2136-2139, 2141,

@@ -83,8 +83,7 @@ int WritePaperKey(const WChar* printer, const WChar* name, int width, int height
     isNew = true;
   }
 
-  if (existed ||
-      key.CreateW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) == 0) {
+  if (existed || key.CreateW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) == 0) {
     key.SetDword(u"Units", static_cast<std::uint32_t>(units));
     key.SetDword(u"Width", static_cast<std::uint32_t>(width));
     key.SetDword(u"Height", static_cast<std::uint32_t>(height));
@@ -114,8 +113,7 @@ void DeletePaper(const char* printer, const char* name) {
   // CustomPapers key.
   const WidePath path(printerName.get());
   ScopedKey papers;
-  if (!path.ok() ||
-      papers.OpenW(kHkeyLocalMachine, path.get(), kKeyRead | kKeyWow64_64Key) != 0)
+  if (!path.ok() || papers.OpenW(kHkeyLocalMachine, path.get(), kKeyRead | kKeyWow64_64Key) != 0)
     return;
   // The narrow calls take the caller's own ANSI text, the code page the add
   // path converted it from, so both reach the same key.

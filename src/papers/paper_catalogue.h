@@ -32,8 +32,8 @@ inline constexpr std::size_t kBuiltInCount = std::size(kBuiltInPapers);
 // DMPAPER_USER: the paper whose dimensions the user sets. Its name reads
 // "custom size" in Chinese.
 inline constexpr std::int16_t kCustomSizeId = 256;
-inline constexpr PaperEntry kCustomSizeEntry = {
-    kCustomSizeId, 0.0, 0.0, u"\u81EA\u5B9A\u4E49\u5927\u5C0F"};
+inline constexpr PaperEntry kCustomSizeEntry = {kCustomSizeId, 0.0, 0.0,
+                                                u"\u81EA\u5B9A\u4E49\u5927\u5C0F"};
 
 // A paper key without an "ID" value lists with id 0, which no paper of this
 // printer uses; one without "Width" or "Height" lists with 2200 tenths of a

@@ -63,8 +63,7 @@ bool ResizeCustomPaper(DevModeA& devMode, PaperSide side, int value, int* record
   return true;
 }
 
-bool WholePaperSize(const PaperCatalogue& catalogue, const WChar* name, int* width,
-                    int* height) {
+bool WholePaperSize(const PaperCatalogue& catalogue, const WChar* name, int* width, int* height) {
   const PaperEntry* entry = catalogue.FindByName(name);
   if (entry == nullptr) return false;
   if (width != nullptr) *width = WholeCentimetres(entry->width);
@@ -127,8 +126,7 @@ int CPrinterSettings::GetPageSize() {
 }
 
 int CPrinterSettings::GetPageWidth() {
-  return ps::papers::ReadDevMode(printerName_,
-                                 [](const auto& dm) { return int{dm.dmPaperWidth}; });
+  return ps::papers::ReadDevMode(printerName_, [](const auto& dm) { return int{dm.dmPaperWidth}; });
 }
 
 int CPrinterSettings::GetPageHeight() {

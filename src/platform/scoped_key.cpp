@@ -81,9 +81,8 @@ ScopedKey& ScopedKey::operator=(ScopedKey&& other) noexcept {
 
 long ScopedKey::OpenW(HKey parent, const WChar* path, std::uint32_t access) {
   Close();
-  return Take(&key_, [&](HKey* key) {
-    return TheRegistry().OpenKeyExW(parent, path, 0, access, key);
-  });
+  return Take(&key_,
+              [&](HKey* key) { return TheRegistry().OpenKeyExW(parent, path, 0, access, key); });
 }
 
 long ScopedKey::CreateW(HKey parent, const WChar* path, std::uint32_t access) {
@@ -97,9 +96,8 @@ long ScopedKey::CreateW(HKey parent, const WChar* path, std::uint32_t access) {
 
 long ScopedKey::OpenA(HKey parent, const char* path, std::uint32_t access) {
   Close();
-  return Take(&key_, [&](HKey* key) {
-    return TheRegistry().OpenKeyExA(parent, path, 0, access, key);
-  });
+  return Take(&key_,
+              [&](HKey* key) { return TheRegistry().OpenKeyExA(parent, path, 0, access, key); });
 }
 
 long ScopedKey::CreateA(HKey parent, const char* path, std::uint32_t access) {

@@ -68,7 +68,10 @@ void WriteBand(const char* printer, const BandKey& band, const char* content, co
 bool CPrinterSettings::GetPageHeader(tagPageHeader& h) {
   std::memset(&h, 0, sizeof h);
   return ReadBand(printerName_, kHeaderKey,
-                  {h.content, sizeof h.content, h.fontName, sizeof h.fontName,
+                  {h.content,
+                   sizeof h.content,
+                   h.fontName,
+                   sizeof h.fontName,
                    {&h.fontSize, &h.leftMargin, &h.topMargin}});
 }
 
@@ -80,7 +83,10 @@ void CPrinterSettings::SetPageHeader(const char* content, short fontSize, const 
 bool CPrinterSettings::GetPageFooter(tagPageFooter& f) {
   std::memset(&f, 0, sizeof f);
   return ReadBand(printerName_, kFooterKey,
-                  {f.content, sizeof f.content, f.fontName, sizeof f.fontName,
+                  {f.content,
+                   sizeof f.content,
+                   f.fontName,
+                   sizeof f.fontName,
                    {&f.fontSize, &f.leftMargin, &f.bottomMargin}});
 }
 

@@ -60,8 +60,7 @@ int ReadCompression(const PrivateSettingsBlock& block) {
   return block.Int32(BlockField::Compression);
 }
 
-void ApplyDither(std::uint8_t* extra, std::size_t extraSize, PrivateSettingsBlock& block,
-                 int d) {
+void ApplyDither(std::uint8_t* extra, std::size_t extraSize, PrivateSettingsBlock& block, int d) {
   const auto low = static_cast<std::uint8_t>(d);
   StoreExtraByte(extra, extraSize, kDitherExtraOffset, low);
   block.SetInt32(BlockField::DitherType, static_cast<std::int8_t>(low));

@@ -63,12 +63,8 @@ inline constexpr std::int16_t kDmColorMonochrome = 1;
 inline constexpr std::int16_t kDmColorColor = 2;
 
 inline constexpr DepthSettings kDepthSettings[] = {
-    {0, kDmColorMonochrome, 1, 1},
-    {1, kDmColorColor, 4, 4},
-    {3, kDmColorColor, 4, 4},
-    {2, kDmColorColor, 8, 4},
-    {3, kDmColorColor, 8, 4},
-    {3, kDmColorColor, 24, 4},
+    {0, kDmColorMonochrome, 1, 1}, {1, kDmColorColor, 4, 4}, {3, kDmColorColor, 4, 4},
+    {2, kDmColorColor, 8, 4},      {3, kDmColorColor, 8, 4}, {3, kDmColorColor, 24, 4},
 };
 
 static_assert(std::size(kDepthSettings) == std::size(ColorDepthTable));
@@ -96,8 +92,8 @@ std::optional<std::uint8_t> LoadExtraByte(const std::uint8_t* extra, std::size_t
                                           std::size_t offset);
 
 // What the getters return when the record cannot be read.
-inline constexpr int kColorDepthFallback = 5;      // true colour
-inline constexpr int kCompressionFallback = 0;     // none: suits every depth
+inline constexpr int kColorDepthFallback = 5;   // true colour
+inline constexpr int kCompressionFallback = 0;  // none: suits every depth
 inline constexpr int kDitherFallback = 0;
 inline constexpr int kDitherThresholdFallback = 2;
 

@@ -26,7 +26,7 @@ enum class SettingShape : std::uint8_t {
 struct RecordSettingRow {
   BlockField field;
   SettingShape shape;
-  std::int32_t low;   // clamp, Integer only
+  std::int32_t low;  // clamp, Integer only
   std::int32_t high;
   std::int32_t fallback;  // what the getter returns without a record (not Text)
 };

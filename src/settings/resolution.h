@@ -34,17 +34,17 @@ struct ResolutionRow {
 inline constexpr std::int16_t kFaxWideX = 204;
 inline constexpr std::int16_t kFaxNarrowX = 200;
 inline constexpr ResolutionRow kResolutionRows[] = {
-    {200, 200, 196},    // 0 fax fine
-    {200, 100, 98},     // 1 fax standard
-    {1200, 1200, 0},    // 2
-    {600, 600, 0},      // 3
-    {300, 300, 0},      // 4
-    {150, 150, 0},      // 5
-    {120, 120, 0},      // 6
-    {100, 100, 0},      // 7
-    {75, 75, 0},        // 8
-    {60, 60, 0},        // 9
-    {50, 50, 0},        // 10
+    {200, 200, 196},  // 0 fax fine
+    {200, 100, 98},   // 1 fax standard
+    {1200, 1200, 0},  // 2
+    {600, 600, 0},    // 3
+    {300, 300, 0},    // 4
+    {150, 150, 0},    // 5
+    {120, 120, 0},    // 6
+    {100, 100, 0},    // 7
+    {75, 75, 0},      // 8
+    {60, 60, 0},      // 9
+    {50, 50, 0},      // 10
 };
 
 // How GetResolution reads a vertical resolution. At 98 or 100 dpi high a
@@ -55,8 +55,8 @@ struct ResolutionReading {
   std::int8_t valueAtFaxWidth;
 };
 inline constexpr ResolutionReading kResolutionReadings[] = {
-    {50, 10, 10}, {60, 9, 9},   {75, 8, 8},   {98, 7, 1},    {100, 7, 1},  {120, 6, 6},
-    {150, 5, 5},  {196, 0, 0},  {200, 0, 0},  {300, 4, 4},   {600, 3, 3},  {1200, 2, 2},
+    {50, 10, 10}, {60, 9, 9},  {75, 8, 8},  {98, 7, 1},  {100, 7, 1}, {120, 6, 6},
+    {150, 5, 5},  {196, 0, 0}, {200, 0, 0}, {300, 4, 4}, {600, 3, 3}, {1200, 2, 2},
 };
 
 }  // namespace ps

@@ -36,7 +36,9 @@ std::vector<Call> DevModeMembers() {
       [](CPrinterSettings& s) { s.GetPrinterDither(); },
       [](CPrinterSettings& s) { s.SetPrinterDither(static_cast<DITHER_TYPE>(3)); },
       [](CPrinterSettings& s) { s.GetDitherColorThreshold(); },
-      [](CPrinterSettings& s) { s.SetDitherColorThreshold(static_cast<DITHER_COLOR_THRESHOLD>(1)); },
+      [](CPrinterSettings& s) {
+        s.SetDitherColorThreshold(static_cast<DITHER_COLOR_THRESHOLD>(1));
+      },
       [](CPrinterSettings& s) { s.GetJPEGQuality(); },
       [](CPrinterSettings& s) { s.SetJPEGQuality(50); },
       [](CPrinterSettings& s) { s.GetFtpPort(); },
@@ -65,15 +67,18 @@ std::vector<std::uint8_t> Shaken(std::mt19937& rng, const std::vector<std::uint8
   std::vector<std::uint8_t> bytes = good;
   const std::size_t cut = std::uniform_int_distribution<std::size_t>(44, good.size() + 64)(rng);
   bytes.resize(cut, 0x77);  // growing fills with marker bytes, the worst case
-  if (pick(rng) < 5) StoreU16(bytes.data() + 38, static_cast<std::uint16_t>(rng()));  // dmDriverExtra
-  if (pick(rng) < 3) StoreU16(bytes.data() + 36, static_cast<std::uint16_t>(rng() % 400));  // dmSize
+  if (pick(rng) < 5)
+    StoreU16(bytes.data() + 38, static_cast<std::uint16_t>(rng()));  // dmDriverExtra
+  if (pick(rng) < 3)
+    StoreU16(bytes.data() + 36, static_cast<std::uint16_t>(rng() % 400));  // dmSize
   const int flips = pick(rng);
   for (int i = 0; i < flips; ++i) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
   if (pick(rng) < 4 && bytes.size() > 160) {
     const std::size_t at = 156 + rng() % (bytes.size() - 158);
     bytes[at] = bytes[at + 1] = bytes[at + 2] = 0x77;  // a marker somewhere
   }
-  if (bytes.size() >= 44) StoreU16(bytes.data() + 36, std::max<std::uint16_t>(LoadU16(&bytes[36]), 44));
+  if (bytes.size() >= 44)
+    StoreU16(bytes.data() + 36, std::max<std::uint16_t>(LoadU16(&bytes[36]), 44));
   return bytes;
 }
 

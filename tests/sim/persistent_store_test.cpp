@@ -56,7 +56,8 @@ long WriteDword(MachineStore& s, const std::string& path, const char* name, std:
 
 std::optional<std::uint32_t> ReadDword(MachineStore& s, const std::string& path, const char* name) {
   HKey key = 0;
-  if (s.Registry().OpenKeyExA(kHkeyCurrentUser, path.c_str(), 0, kKeyRead, &key) != 0) return std::nullopt;
+  if (s.Registry().OpenKeyExA(kHkeyCurrentUser, path.c_str(), 0, kKeyRead, &key) != 0)
+    return std::nullopt;
   std::uint8_t bytes[4] = {0xEE, 0xEE, 0xEE, 0xEE};
   std::uint32_t size = 4;
   const long rc = s.Registry().QueryValueExA(key, name, nullptr, nullptr, bytes, &size);
@@ -72,10 +73,12 @@ TEST_F(PersistentStoreTest, ANewFileHoldsTheVirtualPrinterForItsOwnerOnly) {
   ASSERT_NE(store, nullptr);
   std::vector<std::string> printers;
   std::string defaultPrinter;
-  ASSERT_TRUE(store->Read([&](const Machine& m) {
-    printers = m.Printers();
-    defaultPrinter = DefaultPrinterOf(m);
-  }, nullptr));
+  ASSERT_TRUE(store->Read(
+      [&](const Machine& m) {
+        printers = m.Printers();
+        defaultPrinter = DefaultPrinterOf(m);
+      },
+      nullptr));
   EXPECT_EQ(printers, std::vector<std::string>{"Virtual Printer"});
   EXPECT_EQ(defaultPrinter, "Virtual Printer");
   EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all,
@@ -93,21 +96,26 @@ TEST_F(PersistentStoreTest, WhatOneStoreCommitsTheOtherReads) {
   // A registry value, a printer with a DEVMODE of the user's, and a broadcast.
   ASSERT_EQ(WriteDword(*a, "Software\\Kept", "Value", 0x01020304), 0);
   const std::vector<std::uint8_t> devMode(156 + 3344, 0x5A);
-  ASSERT_TRUE(a->Update([&](Machine& m) {
-    m.AddPrinter("Second");
-    m.SetUserDevMode("Second", devMode);
-  }, nullptr));
+  ASSERT_TRUE(a->Update(
+      [&](Machine& m) {
+        m.AddPrinter("Second");
+        m.SetUserDevMode("Second", devMode);
+      },
+      nullptr));
   const char name[] = "Second";
   a->Broadcast().SendMessageTimeoutA(kHwndBroadcast, kWmDevModeChange, 0,
-                                     reinterpret_cast<std::intptr_t>(name), kSmtoNormal, 1, nullptr);
+                                     reinterpret_cast<std::intptr_t>(name), kSmtoNormal, 1,
+                                     nullptr);
 
   EXPECT_EQ(ReadDword(*b, "Software\\Kept", "Value"), 0x01020304u);
   std::optional<std::vector<std::uint8_t>> seen;
   int broadcasts = 0;
-  ASSERT_TRUE(b->Read([&](const Machine& m) {
-    seen = m.UserDevMode("Second");
-    broadcasts = m.DevModeChangeCount("Second");
-  }, nullptr));
+  ASSERT_TRUE(b->Read(
+      [&](const Machine& m) {
+        seen = m.UserDevMode("Second");
+        broadcasts = m.DevModeChangeCount("Second");
+      },
+      nullptr));
   EXPECT_EQ(seen, devMode);
   EXPECT_EQ(broadcasts, 1);
 
@@ -131,7 +139,8 @@ TEST_F(PersistentStoreTest, StoresWritingAtOnceKeepEveryCommit) {
     threads.emplace_back([&, i] {
       for (int n = 0; n < kWrites; ++n) {
         // Each a key of its own under one shared parent, as custom papers are.
-        const std::string path = "Software\\Shared\\S" + std::to_string(i) + "-" + std::to_string(n);
+        const std::string path =
+            "Software\\Shared\\S" + std::to_string(i) + "-" + std::to_string(n);
         EXPECT_EQ(WriteDword(*stores[i], path, "N", static_cast<std::uint32_t>(n)), 0);
       }
     });
@@ -139,12 +148,18 @@ TEST_F(PersistentStoreTest, StoresWritingAtOnceKeepEveryCommit) {
   for (auto& t : threads) t.join();
   auto check = Open();
   std::vector<std::string> keys;
-  check->Read([&](const Machine& m) { keys = m.SubKeys(Hive::CurrentUser, View::Default, "Software\\Shared"); },
-              nullptr);
+  check->Read(
+      [&](const Machine& m) {
+        keys = m.SubKeys(Hive::CurrentUser, View::Default, "Software\\Shared");
+      },
+      nullptr);
   EXPECT_EQ(keys.size(), static_cast<std::size_t>(kStores * kWrites));
   for (int i = 0; i < kStores; ++i) {
-    EXPECT_EQ(ReadDword(*check, "Software\\Shared\\S" + std::to_string(i) + "-" + std::to_string(kWrites - 1), "N"),
-              static_cast<std::uint32_t>(kWrites - 1));
+    EXPECT_EQ(
+        ReadDword(*check,
+                  "Software\\Shared\\S" + std::to_string(i) + "-" + std::to_string(kWrites - 1),
+                  "N"),
+        static_cast<std::uint32_t>(kWrites - 1));
   }
 }
 
@@ -155,7 +170,8 @@ TEST_F(PersistentStoreTest, AFileThatIsNoMachineIsRefusedAndLeftAlone) {
     const char* says;
   };
   const Case cases[] = {
-      {"text", "just some text that is not a database, long enough to have a header\n", "not a machine"},
+      {"text", "just some text that is not a database, long enough to have a header\n",
+       "not a machine"},
       {"empty", "", "not a printer-settings machine"},
   };
   for (const Case& c : cases) {

@@ -231,9 +231,9 @@ TEST_P(PrefsSimTest, RegKeyCreatesAlongThePathAndReplacesItsKey) {
   ASSERT_TRUE(key.Create("Below"));
   EXPECT_EQ(machine_.OpenKeyCount(), 1) << "the key Create replaced was left open";
   EXPECT_TRUE(key.WriteDword("Here", 7));
-  EXPECT_EQ(machine_.ReadValue(Hive::CurrentUser, View::Default, "Software\\Made\\Here\\Below",
-                               "Here"),
-            (sim::RegValue{platform::kRegDword, {7, 0, 0, 0}}));
+  EXPECT_EQ(
+      machine_.ReadValue(Hive::CurrentUser, View::Default, "Software\\Made\\Here\\Below", "Here"),
+      (sim::RegValue{platform::kRegDword, {7, 0, 0, 0}}));
   key.Close();
   EXPECT_FALSE(key.Create("Again")) << "created from a closed key";
   EXPECT_EQ(machine_.OpenKeyCount(), 0);
@@ -306,8 +306,8 @@ TEST_P(PrefsSimTest, RegKeyReadStringStopsAtTheBytesReturned) {
 TEST_P(PrefsSimTest, BadValuesLeaveNoKeyOpen) {
   const std::vector<std::uint8_t> over(RegKey::kStringQuerySize + 1, 'o');
   for (const char* key : {kHeaderKey, kFooterKey}) {
-    for (const char* name : {"Content", "FontName", "FontSize", "LeftMargin", "TopMargin",
-                             "BottomMargin"}) {
+    for (const char* name :
+         {"Content", "FontName", "FontSize", "LeftMargin", "TopMargin", "BottomMargin"}) {
       machine_.WriteValue(Hive::CurrentUser, View::Default, key, name,
                           sim::RegValue{platform::kRegBinary, over});
     }

@@ -37,20 +37,26 @@ const RecordGetter kRecordGetters[] = {
     {"GetColorDepth", [](CPrinterSettings& s) { return int{s.GetColorDepth()}; }, 5},
     {"GetCompressionMethod", [](CPrinterSettings& s) { return int{s.GetCompressionMethod()}; }, 0},
     {"GetPrinterDither", [](CPrinterSettings& s) { return int{s.GetPrinterDither()}; }, 0},
-    {"GetDitherColorThreshold", [](CPrinterSettings& s) { return int{s.GetDitherColorThreshold()}; }, 2},
-    {"GetCurImageFileFormat", [](CPrinterSettings& s) { return int{s.GetCurImageFileFormat()}; }, 0},
+    {"GetDitherColorThreshold",
+     [](CPrinterSettings& s) { return int{s.GetDitherColorThreshold()}; }, 2},
+    {"GetCurImageFileFormat", [](CPrinterSettings& s) { return int{s.GetCurImageFileFormat()}; },
+     0},
     {"GetFillOrder", [](CPrinterSettings& s) { return int{s.GetFillOrder()}; }, 0},
     {"GetTiffJPEGQuality", [](CPrinterSettings& s) { return s.GetTiffJPEGQuality(); }, 0},
     {"GetPageMode", [](CPrinterSettings& s) { return int{s.GetPageMode()}; }, 0},
     {"GetSegmentation", [](CPrinterSettings& s) { return int{s.GetSegmentation()}; }, 0},
     {"GetPrintMaxPage", [](CPrinterSettings& s) { return s.GetPrintMaxPage(); }, 0},
     {"GetSaveMode", [](CPrinterSettings& s) { return int{s.GetSaveMode()}; }, 0},
-    {"GetOverwriteExistingFile", [](CPrinterSettings& s) { return int{s.GetOverwriteExistingFile()}; }, 0},
+    {"GetOverwriteExistingFile",
+     [](CPrinterSettings& s) { return int{s.GetOverwriteExistingFile()}; }, 0},
     {"GetAutoOpenMode", [](CPrinterSettings& s) { return int{s.GetAutoOpenMode()}; }, 0},
     {"GetAllowRunNotifyApp", [](CPrinterSettings& s) { return int{s.GetAllowRunNotifyApp()}; }, 0},
-    {"GetCanRedirectToPrinter", [](CPrinterSettings& s) { return int{s.GetCanRedirectToPrinter()}; }, 0},
-    {"GetRedirectPrinterOffset_x", [](CPrinterSettings& s) { return s.GetRedirectPrinterOffset_x(); }, 0},
-    {"GetRedirectPrinterOffset_y", [](CPrinterSettings& s) { return s.GetRedirectPrinterOffset_y(); }, 0},
+    {"GetCanRedirectToPrinter",
+     [](CPrinterSettings& s) { return int{s.GetCanRedirectToPrinter()}; }, 0},
+    {"GetRedirectPrinterOffset_x",
+     [](CPrinterSettings& s) { return s.GetRedirectPrinterOffset_x(); }, 0},
+    {"GetRedirectPrinterOffset_y",
+     [](CPrinterSettings& s) { return s.GetRedirectPrinterOffset_y(); }, 0},
     {"GetCanTransferToFtp", [](CPrinterSettings& s) { return int{s.GetCanTransferToFtp()}; }, 0},
     {"GetFtpPort", [](CPrinterSettings& s) { return s.GetFtpPort(); }, 21},
     {"GetJPEGQuality", [](CPrinterSettings& s) { return s.GetJPEGQuality(); }, 0},
@@ -59,9 +65,11 @@ const RecordGetter kRecordGetters[] = {
     {"GetEmbedFonts", [](CPrinterSettings& s) { return int{s.GetEmbedFonts()}; }, 0},
     {"GetPdfVer", [](CPrinterSettings& s) { return s.GetPdfVer(); }, 0},
     {"GetPdfImageQuality", [](CPrinterSettings& s) { return s.GetPdfImageQuality(); }, 1},
-    {"GetPdfOpenNeedPassword", [](CPrinterSettings& s) { return int{s.GetPdfOpenNeedPassword()}; }, 0},
+    {"GetPdfOpenNeedPassword", [](CPrinterSettings& s) { return int{s.GetPdfOpenNeedPassword()}; },
+     0},
     {"GetForceFaxResolution", [](CPrinterSettings& s) { return s.GetForceFaxResolution(); }, 0},
-    {"GetSimulateVPrinterPaper", [](CPrinterSettings& s) { return int{s.GetSimulateVPrinterPaper()}; }, 0},
+    {"GetSimulateVPrinterPaper",
+     [](CPrinterSettings& s) { return int{s.GetSimulateVPrinterPaper()}; }, 0},
 };
 
 // Setters that need the record, each with a value unlike the driver's.
@@ -71,10 +79,13 @@ struct RecordSetter {
 };
 const RecordSetter kRecordSetters[] = {
     {"SetColorDepth", [](CPrinterSettings& s) { s.SetColorDepth(COLOR_DEPTH_MONO); }},
-    {"SetCompressionMethod", [](CPrinterSettings& s) { s.SetCompressionMethod(COMPRESSION_FLATE); }},
+    {"SetCompressionMethod",
+     [](CPrinterSettings& s) { s.SetCompressionMethod(COMPRESSION_FLATE); }},
     {"SetPrinterDither", [](CPrinterSettings& s) { s.SetPrinterDither(DITHER_ERROR_DIFFUSION); }},
-    {"SetDitherColorThreshold", [](CPrinterSettings& s) { s.SetDitherColorThreshold(DITHER_COLOR_THRESHOLD_OFF); }},
-    {"SetCurImageFileFormat", [](CPrinterSettings& s) { s.SetCurImageFileFormat(IMAGE_FORMAT_TIFF); }},
+    {"SetDitherColorThreshold",
+     [](CPrinterSettings& s) { s.SetDitherColorThreshold(DITHER_COLOR_THRESHOLD_OFF); }},
+    {"SetCurImageFileFormat",
+     [](CPrinterSettings& s) { s.SetCurImageFileFormat(IMAGE_FORMAT_TIFF); }},
     {"SetFillOrder", [](CPrinterSettings& s) { s.SetFillOrder(FILL_ORDER_LSB_FIRST); }},
     {"SetTiffJPEGQuality", [](CPrinterSettings& s) { s.SetTiffJPEGQuality(33); }},
     {"SetPageMode", [](CPrinterSettings& s) { s.SetPageMode(PAGE_MODE_ONE_FILE); }},
@@ -119,7 +130,7 @@ TEST_F(SimSettingsTest, WithoutAUsableRecordGettersFallBackAndSettersOnlyCommit)
   none.privateRecord = false;
   sim::DriverOptions cutShort;  // the marker lies one byte too near the end
   cutShort.recordOffset = cutShort.extraSize - sim::kPrivateRecordSize + 1;
-  sim::DriverOptions tiny;      // an area too small even for the marker
+  sim::DriverOptions tiny;  // an area too small even for the marker
   tiny.extraSize = 2;
   tiny.privateRecord = false;
   for (const Layout& layout : {Layout{"no record", none}, Layout{"record cut short", cutShort},
@@ -144,7 +155,8 @@ TEST_F(SimSettingsTest, WithoutAUsableRecordGettersFallBackAndSettersOnlyCommit)
       setter.call(s);
       EXPECT_EQ(machine.UserDevMode(kPrinter), devMode) << setter.name << ", " << layout.what;
       EXPECT_EQ(machine.Counts(kPrinter).stored, stored + 1) << setter.name << ", " << layout.what;
-      EXPECT_EQ(machine.DevModeChangeCount(kPrinter), sent + 1) << setter.name << ", " << layout.what;
+      EXPECT_EQ(machine.DevModeChangeCount(kPrinter), sent + 1)
+          << setter.name << ", " << layout.what;
     }
     EXPECT_EQ(machine.OpenPrinterCount(), 0) << layout.what;
   }

@@ -42,9 +42,8 @@ TEST(ColorTables, DepthsAsDocumented) {
     const char* label;
   };
   const Row rows[] = {
-      {1, 1, "黑/白  (1 bit)"},       {4, 4, "16 色  (4 bit)"},
-      {4, 24, "16色灰度  (8 bit)"},   {8, 8, "256色  (8 bit)"},
-      {8, 24, "256色灰度  (8 bit)"},  {24, 24, "真彩色 (24 bit)"},
+      {1, 1, "黑/白  (1 bit)"}, {4, 4, "16 色  (4 bit)"},      {4, 24, "16色灰度  (8 bit)"},
+      {8, 8, "256色  (8 bit)"}, {8, 24, "256色灰度  (8 bit)"}, {24, 24, "真彩色 (24 bit)"},
   };
   ASSERT_EQ(std::size(ColorDepthTable), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {

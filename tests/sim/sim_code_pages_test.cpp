@@ -42,7 +42,8 @@ TEST_F(SimCodePagesTest, AnsiInOemOutChangesNonAsciiText) {
   m_.SetCodePages(1252, 437);
   char16_t wide[16];
   std::fill(std::begin(wide), std::end(wide), kWideSentinel);
-  ASSERT_EQ(cp().MultiByteToWideChar(kCpAcp, 0, "h\xE9llo", -1, wide, 16), 6) << "terminator included";
+  ASSERT_EQ(cp().MultiByteToWideChar(kCpAcp, 0, "h\xE9llo", -1, wide, 16), 6)
+      << "terminator included";
   EXPECT_EQ(std::u16string(wide, 6), std::u16string(u"h\u00E9llo\0", 6));
   EXPECT_EQ(wide[6], kWideSentinel);
   char narrow[16];
@@ -92,11 +93,12 @@ TEST_F(SimCodePagesTest, CapacityRules) {
     int length;
     int capacity;
   };
-  for (const auto& b : {Bad{"null text", kCpAcp, nullptr, -1, 0}, Bad{"zero length", kCpAcp, "a", 0, 0},
-                        Bad{"negative capacity", kCpAcp, "a", -1, -1},
-                        Bad{"unknown page", 4242, "a", -1, 0}}) {
+  for (const auto& b :
+       {Bad{"null text", kCpAcp, nullptr, -1, 0}, Bad{"zero length", kCpAcp, "a", 0, 0},
+        Bad{"negative capacity", kCpAcp, "a", -1, -1}, Bad{"unknown page", 4242, "a", -1, 0}}) {
     SetLastError(0);
-    EXPECT_EQ(cp().MultiByteToWideChar(b.page, 0, b.text, b.length, nullptr, b.capacity), 0) << b.what;
+    EXPECT_EQ(cp().MultiByteToWideChar(b.page, 0, b.text, b.length, nullptr, b.capacity), 0)
+        << b.what;
     EXPECT_EQ(LastError(), 87u) << b.what;
   }
 }
@@ -121,7 +123,9 @@ TEST_F(SimCodePagesTest, UnmappableCharactersAndInvalidInput) {
   const char16_t lone[] = {u'a', 0xD800, 0};
   EXPECT_EQ(ToNarrow(kCpUtf8, lone), std::string("a\xEF\xBF\xBD\0", 5));
   SetLastError(0);
-  EXPECT_EQ(cp().MultiByteToWideChar(kCpUtf8, 0x8 /* MB_ERR_INVALID_CHARS */, "a\xFF", -1, nullptr, 0), 0);
+  EXPECT_EQ(
+      cp().MultiByteToWideChar(kCpUtf8, 0x8 /* MB_ERR_INVALID_CHARS */, "a\xFF", -1, nullptr, 0),
+      0);
   EXPECT_EQ(LastError(), 1113u);
 }
 

@@ -58,7 +58,8 @@ TEST(SimMachineTest, FreshMachinesShareNothing) {
     m.AddPrinter("P");
     m.WriteDword(Hive::CurrentUser, View::Default, "Software\\Left", "V", 1);
     TheBroadcast().SendMessageTimeoutA(kHwndBroadcast, kWmDevModeChange, 0,
-                                       reinterpret_cast<std::intptr_t>("P"), kSmtoNormal, 1, nullptr);
+                                       reinterpret_cast<std::intptr_t>("P"), kSmtoNormal, 1,
+                                       nullptr);
     m.SetCodePages(1252, 437);
     HKey leak = 0;
     ASSERT_EQ(TheRegistry().OpenKeyExA(kHkeyCurrentUser, "Software", 0, kKeyRead, &leak), 0);
@@ -73,12 +74,12 @@ TEST(SimMachineTest, BroadcastRecordsEveryMessage) {
   char name[] = "Virtual Printer";
   std::uintptr_t result = 77;
   EXPECT_NE(TheBroadcast().SendMessageTimeoutA(kHwndBroadcast, kWmDevModeChange, 0,
-                                               reinterpret_cast<std::intptr_t>(name), kSmtoNormal, 1,
-                                               &result),
+                                               reinterpret_cast<std::intptr_t>(name), kSmtoNormal,
+                                               1, &result),
             0);
   TheBroadcast().SendMessageTimeoutA(kHwndBroadcast, kWmDevModeChange, 0,
-                                     reinterpret_cast<std::intptr_t>("VIRTUAL printer"), kSmtoNormal, 1,
-                                     nullptr);
+                                     reinterpret_cast<std::intptr_t>("VIRTUAL printer"),
+                                     kSmtoNormal, 1, nullptr);
   TheBroadcast().SendMessageTimeoutA(0x1234, 0x0010, 5, 0, 2, 100, nullptr);
   const auto log = m.Broadcasts();
   ASSERT_EQ(log.size(), 3u);
@@ -116,13 +117,14 @@ TEST(SimMachineTest, CallsFromSeveralThreads) {
         if (TheRegistry().CreateKeyExA(kHkeyCurrentUser, path.c_str(), 0, nullptr, 0, kKeyAllAccess,
                                        nullptr, &key, nullptr) == 0) {
           const std::uint32_t v = static_cast<std::uint32_t>(i);
-          TheRegistry().SetValueExA(key, "V", 0, kRegDword, reinterpret_cast<const std::uint8_t*>(&v), 4);
+          TheRegistry().SetValueExA(key, "V", 0, kRegDword,
+                                    reinterpret_cast<const std::uint8_t*>(&v), 4);
           TheRegistry().CloseKey(key);
         }
         PrinterHandle h = 0;
         if (!TheSpooler().OpenPrinterA("P", &h, nullptr)) continue;
-        std::vector<std::uint8_t> dm(
-            static_cast<std::size_t>(TheSpooler().DocumentPropertiesA(0, h, nullptr, nullptr, nullptr, 0)));
+        std::vector<std::uint8_t> dm(static_cast<std::size_t>(
+            TheSpooler().DocumentPropertiesA(0, h, nullptr, nullptr, nullptr, 0)));
         auto* devMode = reinterpret_cast<DevModeA*>(dm.data());
         TheSpooler().DocumentPropertiesA(0, h, nullptr, devMode, nullptr, kDmOutBuffer);
         PrinterInfo9 info{devMode};
@@ -138,7 +140,8 @@ TEST(SimMachineTest, CallsFromSeveralThreads) {
   EXPECT_EQ(m.OpenKeyCount(), 0);
   EXPECT_EQ(m.UserDevMode("P"), m.DriverDefault("P"));
   for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(m.ReadValue(Hive::CurrentUser, View::Default, "Software\\T" + std::to_string(t), "V")->bytes[0],
+    EXPECT_EQ(m.ReadValue(Hive::CurrentUser, View::Default, "Software\\T" + std::to_string(t), "V")
+                  ->bytes[0],
               kRounds - 1);
   }
 }
@@ -166,12 +169,18 @@ TEST_F(SimFixtureTest, GivesAFreshInstalledMachine) {
   using ps::test::Root;
   using ps::test::View;
   EXPECT_FALSE(machine().SingleRegistryView());
-  machine().WriteDword(Root::LocalMachine, View::View64, "Software\\F\\CustomPapers", "Width", 2100);
-  EXPECT_EQ(machine().ReadDword(Root::LocalMachine, View::View64, "Software\\F\\CustomPapers", "width"), 2100u);
+  machine().WriteDword(Root::LocalMachine, View::View64, "Software\\F\\CustomPapers", "Width",
+                       2100);
+  EXPECT_EQ(
+      machine().ReadDword(Root::LocalMachine, View::View64, "Software\\F\\CustomPapers", "width"),
+      2100u);
   EXPECT_FALSE(machine().KeyExists(Root::LocalMachine, View::Default, "Software\\F\\CustomPapers"));
   machine().CreateKey(Root::CurrentUser, View::Default, "Software\\F\\PageHeader");
-  machine().WriteString(Root::CurrentUser, View::Default, "Software\\F\\PageHeader", "Content", "hi");
-  EXPECT_EQ(machine().ReadValue(Root::CurrentUser, View::Default, "Software\\F\\PageHeader", "Content")->bytes,
+  machine().WriteString(Root::CurrentUser, View::Default, "Software\\F\\PageHeader", "Content",
+                        "hi");
+  EXPECT_EQ(machine()
+                .ReadValue(Root::CurrentUser, View::Default, "Software\\F\\PageHeader", "Content")
+                ->bytes,
             (std::vector<std::uint8_t>{'h', 0, 'i', 0, 0, 0}));
   EXPECT_EQ(machine().SubKeys(Root::CurrentUser, View::Default, "Software\\F"),
             (std::vector<std::string>{"PageHeader"}));
@@ -179,7 +188,8 @@ TEST_F(SimFixtureTest, GivesAFreshInstalledMachine) {
   EXPECT_FALSE(machine().KeyExists(Root::CurrentUser, View::Default, "Software\\F"));
 
   TheBroadcast().SendMessageTimeoutA(kHwndBroadcast, kWmDevModeChange, 0,
-                                     reinterpret_cast<std::intptr_t>(a.c_str()), kSmtoNormal, 1, nullptr);
+                                     reinterpret_cast<std::intptr_t>(a.c_str()), kSmtoNormal, 1,
+                                     nullptr);
   EXPECT_EQ(machine().DevModeChangeCount(a), 1);
   EXPECT_EQ(machine().DevModeChangeCount(b), 0);
 }

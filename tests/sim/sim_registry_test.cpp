@@ -71,10 +71,12 @@ TEST_F(SimRegistryTest, SubkeysEnumerateInCaseInsensitiveOrder) {
     m_.CreateKey(Hive::LocalMachine, View::View64, std::string("Software\\P\\") + name);
   }
   HKey key = 0;
-  ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &key), kErrorSuccess);
+  ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &key),
+            kErrorSuccess);
   std::vector<std::u16string> wide;
   char16_t name[64];
-  for (std::uint32_t i = 0; reg().EnumKeyW(key, i, name, 64) == kErrorSuccess; ++i) wide.push_back(name);
+  for (std::uint32_t i = 0; reg().EnumKeyW(key, i, name, 64) == kErrorSuccess; ++i)
+    wide.push_back(name);
   EXPECT_EQ(wide, (std::vector<std::u16string>{u"Alpha", u"alpha2", u"beta", u"Gamma", u"zeta"}));
 
   std::vector<std::string> narrow;
@@ -96,7 +98,8 @@ TEST_F(SimRegistryTest, SubkeysEnumerateInCaseInsensitiveOrder) {
   EXPECT_EQ(reg().EnumKeyW(key, 1, name, 7), kErrorSuccess);
   char small[6];
   std::uint32_t size = sizeof small;
-  EXPECT_EQ(reg().EnumKeyExA(key, 1, small, &size, nullptr, nullptr, nullptr, nullptr), kErrorMoreData);
+  EXPECT_EQ(reg().EnumKeyExA(key, 1, small, &size, nullptr, nullptr, nullptr, nullptr),
+            kErrorMoreData);
   EXPECT_EQ(reg().EnumKeyW(key, 5, name, 64), kErrorNoMoreItems);
   Close(key);
 }
@@ -108,10 +111,10 @@ TEST_F(SimRegistryTest, PathRules) {
     const char* path;
     long open;
   };
-  for (const auto& c : {Case{"Software\\Alpha", kErrorSuccess}, Case{"Software\\Alpha\\", kErrorSuccess},
-                        Case{"\\Software\\Alpha", kErrorBadPathname},
-                        Case{"Software\\\\Alpha", kErrorBadPathname},
-                        Case{"Software\\Beta", kErrorFileNotFound}}) {
+  for (const auto& c :
+       {Case{"Software\\Alpha", kErrorSuccess}, Case{"Software\\Alpha\\", kErrorSuccess},
+        Case{"\\Software\\Alpha", kErrorBadPathname}, Case{"Software\\\\Alpha", kErrorBadPathname},
+        Case{"Software\\Beta", kErrorFileNotFound}}) {
     HKey key = 0;
     const long rc = Open(kHkeyCurrentUser, c.path, kKeyRead, &key);
     EXPECT_EQ(rc, c.open) << c.path;
@@ -132,8 +135,9 @@ TEST_F(SimRegistryTest, EmptySubkeyOpensANewHandleToTheSameKey) {
     EXPECT_NE(again, alpha);
     EXPECT_EQ(m_.OpenKeyCount(), 2);
     const std::uint32_t v = 5;
-    ASSERT_EQ(reg().SetValueExA(again, "V", 0, kRegDword, reinterpret_cast<const std::uint8_t*>(&v), 4),
-              kErrorSuccess);
+    ASSERT_EQ(
+        reg().SetValueExA(again, "V", 0, kRegDword, reinterpret_cast<const std::uint8_t*>(&v), 4),
+        kErrorSuccess);
     Close(again);
   }
   EXPECT_TRUE(m_.ReadValue(Hive::CurrentUser, View::Default, "Software\\Alpha", "V"));
@@ -143,12 +147,14 @@ TEST_F(SimRegistryTest, EmptySubkeyOpensANewHandleToTheSameKey) {
 TEST_F(SimRegistryTest, CreateMakesEveryLevelAndReportsWhetherItDid) {
   std::uint32_t disposition = 0;
   HKey key = 0;
-  ASSERT_EQ(Create(kHkeyCurrentUser, "Software\\n1\\n2", kKeyWrite, &key, &disposition), kErrorSuccess);
+  ASSERT_EQ(Create(kHkeyCurrentUser, "Software\\n1\\n2", kKeyWrite, &key, &disposition),
+            kErrorSuccess);
   EXPECT_EQ(disposition, kRegCreatedNewKey);
   Close(key);
   EXPECT_TRUE(m_.KeyExists(Hive::CurrentUser, View::Default, "Software\\n1"));
   EXPECT_TRUE(m_.KeyExists(Hive::CurrentUser, View::Default, "Software\\n1\\n2"));
-  ASSERT_EQ(Create(kHkeyCurrentUser, "SOFTWARE\\N1\\N2\\", kKeyWrite, &key, &disposition), kErrorSuccess);
+  ASSERT_EQ(Create(kHkeyCurrentUser, "SOFTWARE\\N1\\N2\\", kKeyWrite, &key, &disposition),
+            kErrorSuccess);
   EXPECT_EQ(disposition, kRegOpenedExistingKey);
   Close(key);
   EXPECT_EQ(m_.SubKeys(Hive::CurrentUser, View::Default, "Software\\n1"),
@@ -167,7 +173,8 @@ TEST_F(SimRegistryTest, DeleteKeyRules) {
   EXPECT_EQ(reg().DeleteKeyA(software, "a\\CHILD"), kErrorSuccess);
   EXPECT_EQ(reg().DeleteKeyA(software, "A"), kErrorSuccess);
   EXPECT_FALSE(m_.KeyExists(Hive::CurrentUser, View::Default, "Software\\A"));
-  EXPECT_EQ(reg().DeleteKeyA(kHkeyCurrentUser, ""), kErrorAccessDenied) << "a root is never deleted";
+  EXPECT_EQ(reg().DeleteKeyA(kHkeyCurrentUser, ""), kErrorAccessDenied)
+      << "a root is never deleted";
   Close(software);
 }
 
@@ -185,10 +192,12 @@ TEST_F(SimRegistryTest, AHandleToADeletedKeyStopsWorking) {
 
 TEST_F(SimRegistryTest, SoftwareHasTwoViewsOnTheLocalMachineOnly) {
   HKey key = 0;
-  ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P\\CustomPapers", kKeyAllAccess | kKeyWow64_64Key, &key),
-            kErrorSuccess);
+  ASSERT_EQ(
+      Create(kHkeyLocalMachine, "Software\\P\\CustomPapers", kKeyAllAccess | kKeyWow64_64Key, &key),
+      kErrorSuccess);
   Close(key);
-  EXPECT_EQ(Open(kHkeyLocalMachine, "Software\\P\\CustomPapers", kKeyRead, &key), kErrorFileNotFound)
+  EXPECT_EQ(Open(kHkeyLocalMachine, "Software\\P\\CustomPapers", kKeyRead, &key),
+            kErrorFileNotFound)
       << "the default view saw a key made in the 64-bit view";
   EXPECT_TRUE(m_.KeyExists(Hive::LocalMachine, View::View64, "Software\\P\\CustomPapers"));
   EXPECT_FALSE(m_.KeyExists(Hive::LocalMachine, View::Default, "Software\\P\\CustomPapers"));
@@ -197,7 +206,8 @@ TEST_F(SimRegistryTest, SoftwareHasTwoViewsOnTheLocalMachineOnly) {
   Close(key);
   EXPECT_TRUE(m_.KeyExists(Hive::LocalMachine, View::View64, "Software\\Wow6432Node\\Q"));
 
-  ASSERT_EQ(Create(kHkeyCurrentUser, "Software\\P", kKeyAllAccess | kKeyWow64_64Key, &key), kErrorSuccess);
+  ASSERT_EQ(Create(kHkeyCurrentUser, "Software\\P", kKeyAllAccess | kKeyWow64_64Key, &key),
+            kErrorSuccess);
   Close(key);
   ASSERT_EQ(Open(kHkeyCurrentUser, "Software\\P", kKeyRead, &key), kErrorSuccess)
       << "the current user has one view";
@@ -212,7 +222,8 @@ TEST_F(SimRegistryTest, RelativeOpensKeepTheParentsView) {
     const char* child;
     long expected;
   };
-  for (const auto& c : {Case{kKeyWow64_64Key, "Sub64", kErrorSuccess}, Case{kKeyWow64_64Key, "Sub32", kErrorFileNotFound},
+  for (const auto& c : {Case{kKeyWow64_64Key, "Sub64", kErrorSuccess},
+                        Case{kKeyWow64_64Key, "Sub32", kErrorFileNotFound},
                         Case{0, "Sub32", kErrorSuccess}, Case{0, "Sub64", kErrorFileNotFound}}) {
     // From a key inside Software, and from the machine root itself.
     HKey p = 0;
@@ -231,12 +242,14 @@ TEST_F(SimRegistryTest, RelativeOpensKeepTheParentsView) {
 }
 
 TEST_F(SimRegistryTest, SingleViewMachineSeesOneSoftwareBranch) {
-  EXPECT_EQ(m_.SubKeys(Hive::LocalMachine, View::View64, "Software"), (std::vector<std::string>{"Wow6432Node"}));
+  EXPECT_EQ(m_.SubKeys(Hive::LocalMachine, View::View64, "Software"),
+            (std::vector<std::string>{"Wow6432Node"}));
   m_.SetSingleRegistryView(true);
   EXPECT_TRUE(m_.SingleRegistryView());
   EXPECT_TRUE(m_.SubKeys(Hive::LocalMachine, View::View64, "Software").empty()) << "no Wow6432Node";
   HKey key = 0;
-  ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyAllAccess | kKeyWow64_64Key, &key), kErrorSuccess);
+  ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyAllAccess | kKeyWow64_64Key, &key),
+            kErrorSuccess);
   Close(key);
   ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead, &key), kErrorSuccess);
   Close(key);
@@ -266,7 +279,8 @@ TEST_F(SimRegistryTest, QueryValueSizes) {
     std::memset(buf, kSentinel, sizeof buf);
     std::uint32_t type = 0xFFFF;
     std::uint32_t size = c.size;
-    EXPECT_EQ(reg().QueryValueExW(key, u"d", nullptr, &type, c.withData ? buf : nullptr, &size), c.rc)
+    EXPECT_EQ(reg().QueryValueExW(key, u"d", nullptr, &type, c.withData ? buf : nullptr, &size),
+              c.rc)
         << c.what;
     EXPECT_EQ(size, c.sizeAfter) << c.what;
     EXPECT_EQ(type, kRegDword) << c.what;
@@ -289,12 +303,14 @@ TEST_F(SimRegistryTest, ValueBytesAreNotConvertedExceptNarrowStrings) {
   const std::uint8_t binary[] = {0x68, 0xE9, 0x00, 0xFF, 0x41};
   ASSERT_EQ(reg().SetValueExA(key, "Bin", 0, kRegBinary, binary, sizeof binary), kErrorSuccess);
   const char text[] = "h\xE9llo";
-  ASSERT_EQ(reg().SetValueExA(key, "Text", 0, kRegSz, reinterpret_cast<const std::uint8_t*>(text), 6),
-            kErrorSuccess);
+  ASSERT_EQ(
+      reg().SetValueExA(key, "Text", 0, kRegSz, reinterpret_cast<const std::uint8_t*>(text), 6),
+      kErrorSuccess);
   // A string set through the wide form, stored without a terminator.
   const char16_t bare[] = {u'a', u'b', u'c'};
-  ASSERT_EQ(reg().SetValueExW(key, u"Bare", 0, kRegSz, reinterpret_cast<const std::uint8_t*>(bare), 6),
-            kErrorSuccess);
+  ASSERT_EQ(
+      reg().SetValueExW(key, u"Bare", 0, kRegSz, reinterpret_cast<const std::uint8_t*>(bare), 6),
+      kErrorSuccess);
   // A DWORD-typed value holding 2 bytes: types are not checked on reading.
   const std::uint8_t two[] = {9, 8};
   ASSERT_EQ(reg().SetValueExW(key, u"Short", 0, kRegDword, two, 2), kErrorSuccess);
@@ -327,7 +343,8 @@ TEST_F(SimRegistryTest, ValueBytesAreNotConvertedExceptNarrowStrings) {
                              : reg().QueryValueExW(key, wide.c_str(), nullptr, &type, buf, &size);
     ASSERT_EQ(rc, kErrorSuccess) << c.name;
     EXPECT_EQ(type, c.type) << c.name;
-    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + size), c.bytes) << c.name << (c.narrow ? " A" : " W");
+    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + size), c.bytes)
+        << c.name << (c.narrow ? " A" : " W");
     EXPECT_EQ(buf[size], kSentinel) << c.name << ": no terminator added";
   }
   Close(key);
@@ -384,23 +401,28 @@ TEST_F(SimRegistryTest, DeniedRightsFailTheOpenAndTheOperation) {
   m_.DenyAccess(Hive::LocalMachine, View::View64, "Software\\P",
                 kKeySetValue | kKeyCreateSubKey | kDelete);
   HKey key = 0;
-  for (std::uint32_t access : {kKeyWrite, kKeyAllAccess, kKeySetValue, kDelete | kKeyEnumerateSubKeys}) {
-    EXPECT_EQ(Open(kHkeyLocalMachine, "Software\\P", access | kKeyWow64_64Key, &key), kErrorAccessDenied)
+  for (std::uint32_t access :
+       {kKeyWrite, kKeyAllAccess, kKeySetValue, kDelete | kKeyEnumerateSubKeys}) {
+    EXPECT_EQ(Open(kHkeyLocalMachine, "Software\\P", access | kKeyWow64_64Key, &key),
+              kErrorAccessDenied)
         << std::hex << access;
     EXPECT_EQ(key, 0u);
     EXPECT_EQ(Open(kHkeyLocalMachine, "Software\\P\\Old", access | kKeyWow64_64Key, &key),
               kErrorAccessDenied)
         << "below, inherited: " << std::hex << access;
   }
-  ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &key), kErrorSuccess);
+  ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &key),
+            kErrorSuccess);
   Close(key);
   // Creating needs the right on the parent; opening an existing key through
   // CreateKeyEx needs the asked rights on the key.
   EXPECT_EQ(Create(kHkeyLocalMachine, "Software\\P\\New\\Deeper", kKeyRead | kKeyWow64_64Key, &key),
             kErrorAccessDenied);
   EXPECT_FALSE(m_.KeyExists(Hive::LocalMachine, View::View64, "Software\\P\\New"));
-  EXPECT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyAllAccess | kKeyWow64_64Key, &key), kErrorAccessDenied);
-  ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &key), kErrorSuccess);
+  EXPECT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyAllAccess | kKeyWow64_64Key, &key),
+            kErrorAccessDenied);
+  ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &key),
+            kErrorSuccess);
   EXPECT_EQ(reg().DeleteKeyA(key, "Old"), kErrorAccessDenied) << "DELETE refused on the key";
   Close(key);
   EXPECT_TRUE(m_.KeyExists(Hive::LocalMachine, View::View64, "Software\\P\\Old"));
@@ -411,7 +433,8 @@ TEST_F(SimRegistryTest, DeniedRightsFailTheOpenAndTheOperation) {
   EXPECT_EQ(reg().DeleteKeyA(kHkeyLocalMachine, "Software\\P\\Old"), kErrorFileNotFound)
       << "without the 64-bit flag the default view has no such key";
   HKey p64 = 0;
-  ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &p64), kErrorSuccess);
+  ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &p64),
+            kErrorSuccess);
   EXPECT_EQ(reg().DeleteKeyA(p64, "Old"), kErrorSuccess);
   EXPECT_EQ(reg().DeleteKeyA(p64, ""), kErrorAccessDenied);
   Close(p64);
@@ -448,7 +471,8 @@ TEST_F(SimRegistryTest, NarrowNamesGoThroughTheAnsiCodePage) {
   ASSERT_EQ(Create(kHkeyCurrentUser, "Software\\Caf\xE9", kKeyAllAccess, &key), kErrorSuccess);
   Close(key);
   EXPECT_TRUE(m_.KeyExists(Hive::CurrentUser, View::Default, "Software\\Caf\xC3\xA9"));
-  ASSERT_EQ(reg().OpenKeyExW(kHkeyCurrentUser, u"Software\\CAF\u00C9", 0, kKeyRead, &key), kErrorSuccess);
+  ASSERT_EQ(reg().OpenKeyExW(kHkeyCurrentUser, u"Software\\CAF\u00C9", 0, kKeyRead, &key),
+            kErrorSuccess);
   Close(key);
 }
 

@@ -23,7 +23,8 @@ std::uint16_t U16(const Bytes& b, std::size_t at) {
   return static_cast<std::uint16_t>(b.at(at) | (b.at(at + 1) << 8));
 }
 std::uint32_t U32(const Bytes& b, std::size_t at) {
-  return static_cast<std::uint32_t>(U16(b, at)) | (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
+  return static_cast<std::uint32_t>(U16(b, at)) |
+         (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
 }
 void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
   b.at(at) = static_cast<std::uint8_t>(v);
@@ -58,8 +59,8 @@ class SimSpoolerTest : public ::testing::Test {
   Bytes OutBuffer(PrinterHandle h) {
     const int size = sp().DocumentPropertiesA(0, h, nullptr, nullptr, nullptr, 0);
     Bytes buf(static_cast<std::size_t>(size) + 16, kSentinel);
-    EXPECT_EQ(sp().DocumentPropertiesA(0, h, nullptr, reinterpret_cast<DevModeA*>(buf.data()), nullptr,
-                                       kDmOutBuffer),
+    EXPECT_EQ(sp().DocumentPropertiesA(0, h, nullptr, reinterpret_cast<DevModeA*>(buf.data()),
+                                       nullptr, kDmOutBuffer),
               kIdOk);
     for (std::size_t i = static_cast<std::size_t>(size); i < buf.size(); ++i) {
       EXPECT_EQ(buf[i], kSentinel) << "wrote past the DEVMODE at " << i;
@@ -72,7 +73,8 @@ class SimSpoolerTest : public ::testing::Test {
   int Merge(PrinterHandle h, Bytes in, Bytes* out) {
     out->assign(in.size() > 4000 ? in.size() : 4000, kSentinel);
     return sp().DocumentPropertiesA(0, h, nullptr, reinterpret_cast<DevModeA*>(out->data()),
-                                    reinterpret_cast<DevModeA*>(in.data()), kDmInBuffer | kDmOutBuffer);
+                                    reinterpret_cast<DevModeA*>(in.data()),
+                                    kDmInBuffer | kDmOutBuffer);
   }
 
   Machine m_;
@@ -124,8 +126,8 @@ TEST_F(SimSpoolerTest, InvalidHandlesFailWith6) {
     EXPECT_FALSE(sp().SetPrinterA(bad, 9, buf, 0));
     EXPECT_EQ(sp().GetLastError(), 6u);
     sp().SetLastError(0);
-    EXPECT_LT(sp().DocumentPropertiesA(0, bad, nullptr, reinterpret_cast<DevModeA*>(dm.data()), nullptr,
-                                       kDmOutBuffer),
+    EXPECT_LT(sp().DocumentPropertiesA(0, bad, nullptr, reinterpret_cast<DevModeA*>(dm.data()),
+                                       nullptr, kDmOutBuffer),
               0);
     EXPECT_EQ(sp().GetLastError(), 6u);
   }
@@ -140,17 +142,17 @@ TEST_F(SimSpoolerTest, DriverDefaultDevMode) {
     std::size_t offset;
     std::uint16_t value;
   };
-  for (const auto& f : {Field{"dmSpecVersion", 32, 0x401}, Field{"dmSize", 36, 156},
-                        Field{"dmDriverExtra", 38, 3344}, Field{"dmOrientation", 44, 1},
-                        Field{"dmPaperSize", 46, 257}, Field{"dmPaperLength", 48, 5940},
-                        Field{"dmPaperWidth", 50, 3200}, Field{"dmCopies", 54, 1},
-                        Field{"dmPrintQuality", 58, 300}, Field{"dmColor", 60, 2},
-                        Field{"dmYResolution", 64, 300}}) {
+  for (const auto& f :
+       {Field{"dmSpecVersion", 32, 0x401}, Field{"dmSize", 36, 156},
+        Field{"dmDriverExtra", 38, 3344}, Field{"dmOrientation", 44, 1},
+        Field{"dmPaperSize", 46, 257}, Field{"dmPaperLength", 48, 5940},
+        Field{"dmPaperWidth", 50, 3200}, Field{"dmCopies", 54, 1}, Field{"dmPrintQuality", 58, 300},
+        Field{"dmColor", 60, 2}, Field{"dmYResolution", 64, 300}}) {
     EXPECT_EQ(U16(d, f.offset), f.value) << f.name;
   }
   const std::uint32_t fields = U32(d, 40);
-  for (std::uint32_t bit : {kDmOrientation, kDmPaperSize, kDmPaperLength, kDmPaperWidth, kDmPrintQuality,
-                            kDmColor, kDmYResolution}) {
+  for (std::uint32_t bit : {kDmOrientation, kDmPaperSize, kDmPaperLength, kDmPaperWidth,
+                            kDmPrintQuality, kDmColor, kDmYResolution}) {
     EXPECT_TRUE(fields & bit) << std::hex << bit;
   }
   // The private record at its default offset, clear of area bytes 58 and 60.
@@ -162,10 +164,10 @@ TEST_F(SimSpoolerTest, DriverDefaultDevMode) {
     std::uint32_t size;
     std::uint32_t value;
   };
-  for (const auto& f : {RecordField{"colour depth", 8, 4, 5}, RecordField{"compression", 20, 4, 0},
-                        RecordField{"TIFF JPEG quality", 24, 4, 75}, RecordField{"FTP port", 2516, 2, 21},
-                        RecordField{"JPEG quality", 3192, 4, 75},
-                        RecordField{"PDF image quality", 3220, 4, 75}}) {
+  for (const auto& f :
+       {RecordField{"colour depth", 8, 4, 5}, RecordField{"compression", 20, 4, 0},
+        RecordField{"TIFF JPEG quality", 24, 4, 75}, RecordField{"FTP port", 2516, 2, 21},
+        RecordField{"JPEG quality", 3192, 4, 75}, RecordField{"PDF image quality", 3220, 4, 75}}) {
     EXPECT_EQ(f.size == 2 ? U16(d, r + f.offset) : U32(d, r + f.offset), f.value) << f.name;
   }
   EXPECT_EQ(d[156 + 58], 3) << "colour mode byte of true colour";
@@ -187,12 +189,15 @@ TEST_F(SimSpoolerTest, DriverLayoutKnobs) {
   cut.recordOffset = 100;
   DriverOptions none;
   none.privateRecord = false;
-  for (const auto& c : {Case{"offset 0", atZero, 0}, Case{"large area", big, 1000},
-                        Case{"record cut short", cut, 100}, Case{"no record", none, std::string::npos}}) {
+  for (const auto& c :
+       {Case{"offset 0", atZero, 0}, Case{"large area", big, 1000},
+        Case{"record cut short", cut, 100}, Case{"no record", none, std::string::npos}}) {
     const std::string name = std::string("Knob ") + c.what;
     ASSERT_TRUE(m_.AddPrinter(name, c.driver));
     const PrinterHandle h = OpenOk(name.c_str());
-    EXPECT_EQ(sp().DocumentPropertiesA(0, h, nullptr, nullptr, nullptr, 0), 156 + c.driver.extraSize) << c.what;
+    EXPECT_EQ(sp().DocumentPropertiesA(0, h, nullptr, nullptr, nullptr, 0),
+              156 + c.driver.extraSize)
+        << c.what;
     const Bytes d = OutBuffer(h);
     EXPECT_EQ(U16(d, 38), c.driver.extraSize) << c.what;
     EXPECT_EQ(MarkerIn(d), c.marker) << c.what;
@@ -296,7 +301,8 @@ TEST_F(SimSpoolerTest, MergeTakesNamedPublicFieldsAndTheExtraArea) {
   // In and out one buffer.
   Bytes same = in;
   ASSERT_EQ(sp().DocumentPropertiesA(0, h, nullptr, reinterpret_cast<DevModeA*>(same.data()),
-                                     reinterpret_cast<DevModeA*>(same.data()), kDmInBuffer | kDmOutBuffer),
+                                     reinterpret_cast<DevModeA*>(same.data()),
+                                     kDmInBuffer | kDmOutBuffer),
             kIdOk);
   EXPECT_EQ(same, Bytes(out.begin(), out.begin() + 156 + 3344));
   EXPECT_TRUE(sp().ClosePrinter(h));
@@ -311,8 +317,10 @@ TEST_F(SimSpoolerTest, MergeRefusesABadRecordAndWritesNothing) {
     std::uint16_t value;
     bool byte;
   };
-  for (const auto& c : {Case{"dmSize 148", 36, 148, false}, Case{"dmDriverExtra one less", 38, 3343, false},
-                        Case{"marker moved", 156 + 64, 0x00, true}, Case{"marker's last byte", 156 + 66, 0x76, true}}) {
+  for (const auto& c :
+       {Case{"dmSize 148", 36, 148, false}, Case{"dmDriverExtra one less", 38, 3343, false},
+        Case{"marker moved", 156 + 64, 0x00, true},
+        Case{"marker's last byte", 156 + 66, 0x76, true}}) {
     const PrinterHandle h = OpenOk();
     Bytes in = m_.DriverDefault(kPrinter);
     if (c.byte) {
@@ -347,7 +355,7 @@ TEST_F(SimSpoolerTest, MergeRefusesABadRecordAndWritesNothing) {
 TEST_F(SimSpoolerTest, SetPrinterStoresDmSizePlusDriverExtraAndCanFail) {
   const PrinterHandle h = OpenOk();
   Bytes buf = m_.DriverDefault(kPrinter);
-  Put16(buf, 38, 100);          // claims a shorter area than the buffer holds
+  Put16(buf, 38, 100);  // claims a shorter area than the buffer holds
   buf.insert(buf.end(), 8, 0xEE);
   PrinterInfo9 info{reinterpret_cast<DevModeA*>(buf.data())};
   ASSERT_TRUE(sp().SetPrinterA(h, 9, reinterpret_cast<std::uint8_t*>(&info), 0));

@@ -12,7 +12,9 @@ namespace {
 sim::Hive HiveOf(Root root) {
   return root == Root::CurrentUser ? sim::Hive::CurrentUser : sim::Hive::LocalMachine;
 }
-sim::View ViewOf(View view) { return view == View::View64 ? sim::View::View64 : sim::View::Default; }
+sim::View ViewOf(View view) {
+  return view == View::View64 ? sim::View::View64 : sim::View::Default;
+}
 
 class SimTestMachine final : public TestMachine {
  public:
@@ -35,7 +37,8 @@ class SimTestMachine final : public TestMachine {
   std::optional<std::vector<std::uint8_t>> UserDevMode(const std::string& printer) override {
     return machine_.UserDevMode(printer);
   }
-  void SetUserDevMode(const std::string& printer, const std::vector<std::uint8_t>& devMode) override {
+  void SetUserDevMode(const std::string& printer,
+                      const std::vector<std::uint8_t>& devMode) override {
     machine_.SetUserDevMode(printer, devMode);
   }
   std::vector<std::uint8_t> CurrentDevMode(const std::string& printer) override {
@@ -50,7 +53,8 @@ class SimTestMachine final : public TestMachine {
   }
   void WriteValue(Root root, View view, const std::string& path, const std::string& name,
                   const RegValue& value) override {
-    machine_.WriteValue(HiveOf(root), ViewOf(view), path, name, sim::RegValue{value.type, value.bytes});
+    machine_.WriteValue(HiveOf(root), ViewOf(view), path, name,
+                        sim::RegValue{value.type, value.bytes});
   }
   std::optional<RegValue> ReadValue(Root root, View view, const std::string& path,
                                     const std::string& name) override {

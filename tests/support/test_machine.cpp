@@ -4,10 +4,11 @@
 
 namespace ps::test {
 
-void TestMachine::WriteDword(Root root, View view, const std::string& path,
-                             const std::string& name, std::uint32_t value) {
-  RegValue v{4, {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                 static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}};
+void TestMachine::WriteDword(Root root, View view, const std::string& path, const std::string& name,
+                             std::uint32_t value) {
+  RegValue v{4,
+             {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}};
   WriteValue(root, view, path, name, v);
 }
 

@@ -37,7 +37,9 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class ToolTest : public ::testing::Test {
  protected:
@@ -229,12 +231,14 @@ TEST_F(ToolTest, ClampsAndTheColourRuleAreReported) {
   const Case cases[] = {
       {{"set", "jpeg-quality=250"}, "jpeg-quality = 100 (clamped from 250 to 1..100)\n"},
       {{"set", "pdf-image-quality=-5"}, "pdf-image-quality = 0 (clamped from -5 to 0..100)\n"},
-      {{"set", "color-depth=true-color", "compression=jpeg"}, "color-depth = true-color\ncompression = jpeg\n"},
+      {{"set", "color-depth=true-color", "compression=jpeg"},
+       "color-depth = true-color\ncompression = jpeg\n"},
       {{"set", "color-depth=mono"},
        "color-depth = mono (compression changed from jpeg to ccitt-g3-1d: the colour/compression "
        "rule replaced it)\n"},
       // Given together, the depth goes first whatever the order.
-      {{"set", "compression=jpeg", "color-depth=true-color"}, "color-depth = true-color\ncompression = jpeg\n"},
+      {{"set", "compression=jpeg", "color-depth=true-color"},
+       "color-depth = true-color\ncompression = jpeg\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Ok(c.args), c.out) << Joined(c.args);
 }
@@ -256,8 +260,9 @@ TEST_F(ToolTest, ExportThenImportIntoAnotherPrinterReproducesEverySetting) {
   EXPECT_EQ(to, from);
   for (const RowCase& c : kRows) EXPECT_EQ(to["settings"][c.name], c.inProfile) << c.name;
   // Importing again changes nothing.
-  EXPECT_NE(Ok({"--printer", "Second", "import", file.string()}).find(": 0 changed, 0 did not take"),
-            std::string::npos);
+  EXPECT_NE(
+      Ok({"--printer", "Second", "import", file.string()}).find(": 0 changed, 0 did not take"),
+      std::string::npos);
 }
 
 TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
@@ -266,9 +271,13 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
   const fs::path notJson = dir_ / "not.json";
   WriteFile(notJson, "{ this is not json");
   const fs::path unknownRow = dir_ / "unknown.json";
-  WriteFile(unknownRow, R"({"printer-settings-profile": 1, "settings": {"jpeg-quality": 10, "jpeg-qualty": 5}})");
+  WriteFile(
+      unknownRow,
+      R"({"printer-settings-profile": 1, "settings": {"jpeg-quality": 10, "jpeg-qualty": 5}})");
   const fs::path badValue = dir_ / "bad.json";
-  WriteFile(badValue, R"({"printer-settings-profile": 1, "settings": {"ftp-port": 10, "orientation": "sideways"}})");
+  WriteFile(
+      badValue,
+      R"({"printer-settings-profile": 1, "settings": {"ftp-port": 10, "orientation": "sideways"}})");
 
   struct Case {
     std::vector<std::string> args;
@@ -290,7 +299,9 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
       {{"set", "page-size=9"}, kUsage, "no paper has the id 9"},
       {{"set", "page-width=2000"}, kUsage, "custom-size paper"},
       {{"set", "print-quality=600"}, kUsage, "read only"},
-      {{"set", "jpeg-quality=50", "color-depth=mono", "compression=jpeg"}, kUsage, "needs color-depth true-color"},
+      {{"set", "jpeg-quality=50", "color-depth=mono", "compression=jpeg"},
+       kUsage,
+       "needs color-depth true-color"},
       {{"set", "ftp-password=-", "pdf-open-password=-"}, kUsage, "standard input"},
       {{"papers", "add", "Tiny", "0", "5"}, kUsage, "greater than 0"},
       {{"papers", "add", "test page 1s", "5", "5"}, kUsage, "built-in"},
@@ -306,7 +317,9 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
       {{"--printer", "", "show"}, kUsage, "--printer: an empty value"},
       {{"--machine", "", "set", "jpeg-quality=5"}, kUsage, "--machine: an empty value"},
       {{"--printer", "Nope", "show"}, kNoPrinter, "not found"},
-      {{"--printer", "Virtual Printr", "set", "jpeg-quality=5"}, kNoPrinter, "did you mean Virtual Printer"},
+      {{"--printer", "Virtual Printr", "set", "jpeg-quality=5"},
+       kNoPrinter,
+       "did you mean Virtual Printer"},
       {{"machine", "remove-printer", "Nope"}, kNoPrinter, "not found"},
       {{"--printer", "Stubborn", "set", "jpeg-quality=50"}, kNotStored, "not stored"},
       {{"import", (dir_ / "missing.json").string()}, kFile, "cannot be read"},
@@ -327,7 +340,8 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
 
 TEST_F(ToolTest, SettingsWithoutThePrivateRecordAreReportedNotStored) {
   Ok({"machine", "add-printer", "Bare", "--no-private-record"});
-  const Result r = Run({"--printer", "Bare", "set", "orientation=landscape", "ftp-host-name=h", "jpeg-quality=60"});
+  const Result r = Run(
+      {"--printer", "Bare", "set", "orientation=landscape", "ftp-host-name=h", "jpeg-quality=60"});
   EXPECT_EQ(r.status, kNotStored);
   // The public DEVMODE field is stored; the two private ones are not.
   EXPECT_EQ(r.out, "orientation = landscape\n");
@@ -343,9 +357,9 @@ TEST_F(ToolTest, ExportKeepsLinksDevicesAndFifos) {
   fs::create_directory(dir_ / "folder");
   struct Case {
     const char* name;
-    fs::path linkTo;    // the file named is a symbolic link to this, if not empty
+    fs::path linkTo;  // the file named is a symbolic link to this, if not empty
     int status;
-    fs::path profile;   // where the profile then is, if anywhere
+    fs::path profile;  // where the profile then is, if anywhere
   };
   const fs::path nothingInDev = "/dev/ps-tool-test-" + dir_.filename().string();
   const Case cases[] = {
@@ -368,7 +382,8 @@ TEST_F(ToolTest, ExportKeepsLinksDevicesAndFifos) {
     EXPECT_EQ(fs::read_symlink(named, notALink), c.linkTo) << c.name << " is no longer the link";
     if (!c.profile.empty()) {
       const json written = json::parse(ReadFile(c.profile), nullptr, false);
-      EXPECT_TRUE(written.is_object() && written.value("printer", "") == "Virtual Printer") << c.name;
+      EXPECT_TRUE(written.is_object() && written.value("printer", "") == "Virtual Printer")
+          << c.name;
     }
   }
   EXPECT_FALSE(fs::exists(fs::symlink_status(nothingInDev)));
@@ -384,7 +399,8 @@ TEST_F(ToolTest, ExportKeepsLinksDevicesAndFifos) {
   EXPECT_EQ(r.status, kOk) << r.err;
   std::string received;
   char buffer[4096];
-  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<std::size_t>(n));
   close(reader);
   EXPECT_TRUE(fs::is_fifo(fifo));
   const json written = json::parse(received, nullptr, false);
@@ -415,7 +431,8 @@ TEST_F(ToolTest, AStandardOutputThatCannotBeWrittenFails) {
   for (const Case& c : cases) {
     const Result r = RunTool(c.args, env_, {}, "/dev/full");
     EXPECT_EQ(r.status, c.status) << Joined(c.args) << "\n" << r.err;
-    EXPECT_NE(r.err.find("standard output cannot be written"), std::string::npos) << Joined(c.args) << r.err;
+    EXPECT_NE(r.err.find("standard output cannot be written"), std::string::npos)
+        << Joined(c.args) << r.err;
     EXPECT_EQ(Lines(r.err), 1) << Joined(c.args) << "\n" << r.err;
   }
 }
@@ -441,8 +458,10 @@ TEST_F(ToolTest, AStoreThatCannotBeWrittenNamesTheSettingsNotStored) {
   const Case cases[] = {{"jpeg-quality", "42", "50"}, {"ftp-port", "21", "2121"}};
   for (const Case& c : cases) {
     const bool notStored = named.find(c.name) != std::string::npos;
-    EXPECT_EQ(Ok({"get", c.name}), std::string(notStored ? c.before : c.after) + "\n") << c.name << r.err;
-    EXPECT_EQ(r.out.find(std::string(c.name) + " = " + c.after) != std::string::npos, !notStored) << r.out;
+    EXPECT_EQ(Ok({"get", c.name}), std::string(notStored ? c.before : c.after) + "\n")
+        << c.name << r.err;
+    EXPECT_EQ(r.out.find(std::string(c.name) + " = " + c.after) != std::string::npos, !notStored)
+        << r.out;
   }
 }
 
@@ -480,16 +499,20 @@ TEST_F(ToolTest, PapersAreListedAddedSelectedSizedAndDeleted) {
   };
   const Add adds[] = {
       {{"papers", "add", "Label", "10", "15"}, "added 'Label' as paper 300: 10.00 x 15.00 cm\n"},
-      {{"papers", "add", "Letter", "8.5", "11", "--units", "in"}, "added 'Letter' as paper 301: 21.59 x 27.94 cm\n"},
-      {{"papers", "add", "Card", "1050", "1480", "--units", "tenths"}, "added 'Card' as paper 302: 10.50 x 14.80 cm\n"},
-      {{"papers", "add", "Slip", "80", "200", "--units", "mm"}, "added 'Slip' as paper 303: 8.00 x 20.00 cm\n"},
+      {{"papers", "add", "Letter", "8.5", "11", "--units", "in"},
+       "added 'Letter' as paper 301: 21.59 x 27.94 cm\n"},
+      {{"papers", "add", "Card", "1050", "1480", "--units", "tenths"},
+       "added 'Card' as paper 302: 10.50 x 14.80 cm\n"},
+      {{"papers", "add", "Slip", "80", "200", "--units", "mm"},
+       "added 'Slip' as paper 303: 8.00 x 20.00 cm\n"},
       {{"papers", "add", "label", "11", "16"}, "updated 'label' as paper 300: 11.00 x 16.00 cm\n"},
   };
   for (const Add& a : adds) EXPECT_EQ(Ok(a.args), a.out) << Joined(a.args);
 
   EXPECT_EQ(Ok({"papers", "select", "LETTER"}), "page-size = 301 (Letter)\n");
   EXPECT_EQ(Ok({"get", "page-width", "page-height"}), "page-width=2159\npage-height=2794\n");
-  EXPECT_EQ(Ok({"papers", "size", "25", "30"}), "page-size = 256 (custom size)\npage-width = 2500\npage-height = 3000\n");
+  EXPECT_EQ(Ok({"papers", "size", "25", "30"}),
+            "page-size = 256 (custom size)\npage-width = 2500\npage-height = 3000\n");
   const json list = json::parse(Ok({"papers", "list", "--json"}));
   ASSERT_EQ(list["papers"].size(), 8u);
   EXPECT_EQ(list["papers"].back()["id"], 256);
@@ -499,7 +522,8 @@ TEST_F(ToolTest, PapersAreListedAddedSelectedSizedAndDeleted) {
   EXPECT_EQ(Ok({"papers", "delete", "card"}), "deleted 'Card'\n");
   EXPECT_EQ(Ok({"papers", "list"}).find("Card"), std::string::npos);
   // The freed id is given again.
-  EXPECT_EQ(Ok({"papers", "add", "Ticket", "5", "5"}), "added 'Ticket' as paper 302: 5.00 x 5.00 cm\n");
+  EXPECT_EQ(Ok({"papers", "add", "Ticket", "5", "5"}),
+            "added 'Ticket' as paper 302: 5.00 x 5.00 cm\n");
 }
 
 // A paper name never reads as an id, and an id that names no paper any
@@ -533,9 +557,11 @@ TEST_F(ToolTest, PaperIdsAndNamesNeverStandForEachOther) {
 }
 
 TEST_F(ToolTest, HeaderAndFooterShowAndChangeTheFieldsGiven) {
-  EXPECT_EQ(Ok({"header", "--text", "Draft", "--font-size", "14"}), "header-text = Draft\nheader-font-size = 14\n");
+  EXPECT_EQ(Ok({"header", "--text", "Draft", "--font-size", "14"}),
+            "header-text = Draft\nheader-font-size = 14\n");
   EXPECT_EQ(Ok({"header", "--font", "Serif"}), "header-font = Serif\n");
-  EXPECT_EQ(Ok({"header"}), "text: Draft\nfont: Serif\nfont-size: 14\nleft-margin: 0\ntop-margin: 0\n");
+  EXPECT_EQ(Ok({"header"}),
+            "text: Draft\nfont: Serif\nfont-size: 14\nleft-margin: 0\ntop-margin: 0\n");
   EXPECT_EQ(Ok({"footer", "--bottom-margin", "9"}), "footer-bottom-margin = 9\n");
   EXPECT_EQ(json::parse(Ok({"footer", "--json"}))["bottom-margin"], 9);
   EXPECT_EQ(Run({"footer", "--top-margin", "9"}).status, kUsage);
@@ -551,15 +577,18 @@ TEST_F(ToolTest, TwoProcessesAtOnceKeepEveryCommit) {
     });
   };
   std::thread a = loop([](int i) {
-    return std::vector<std::string>{"--printer", "First", "set", "print-max-page=" + std::to_string(i),
+    return std::vector<std::string>{"--printer", "First", "set",
+                                    "print-max-page=" + std::to_string(i),
                                     "header-font-size=" + std::to_string(i)};
   });
   std::thread b = loop([](int i) {
-    return std::vector<std::string>{"--printer", "Second", "set", "jpeg-quality=" + std::to_string(i),
+    return std::vector<std::string>{"--printer", "Second", "set",
+                                    "jpeg-quality=" + std::to_string(i),
                                     "footer-font-size=" + std::to_string(i)};
   });
   std::thread c = loop([](int i) {
-    return std::vector<std::string>{"--printer", "First", "papers", "add", "P" + std::to_string(i), "1", "1"};
+    return std::vector<std::string>{"--printer", "First", "papers", "add", "P" + std::to_string(i),
+                                    "1",         "1"};
   });
   a.join();
   b.join();
@@ -590,7 +619,8 @@ TEST_F(ToolTest, TheMachineIsCreatedForItsOwnerAtItsDefaultPlace) {
             std::string::npos);
   // --machine before the environment.
   env_["PRINTER_SETTINGS_MACHINE"] = (dir_ / "env.db").string();
-  EXPECT_NE(Ok({"--machine", (dir_ / "flag.db").string(), "machine"}).find("flag.db"), std::string::npos);
+  EXPECT_NE(Ok({"--machine", (dir_ / "flag.db").string(), "machine"}).find("flag.db"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "env.db"));
 }
 
@@ -617,7 +647,8 @@ TEST_F(ToolTest, ACorruptOrForeignFileIsRefusedAndLeftUntouched) {
   std::string foreign = machine;
   foreign[68] = 'X';  // the database header's application id
   std::string garbage(3000, '\0');
-  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
+  for (std::size_t i = 0; i < garbage.size(); ++i)
+    garbage[i] = static_cast<char>((i * 131 + 7) % 251);
   struct Case {
     const char* name;
     std::string bytes;
@@ -648,8 +679,9 @@ TEST_F(ToolTest, ACorruptOrForeignFileIsRefusedAndLeftUntouched) {
 
 TEST_F(ToolTest, HelpExplainsCommandsSettingsAndExitStatuses) {
   const std::string help = Ok({"--help"});
-  for (const char* word : {"printers", "show", "papers", "export", "import", "machine", "Exit status",
-                           "does not exist or cannot be opened", "was not stored", "cannot be read"}) {
+  for (const char* word :
+       {"printers", "show", "papers", "export", "import", "machine", "Exit status",
+        "does not exist or cannot be opened", "was not stored", "cannot be read"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   const std::string set = Ok({"set", "--help"});

@@ -16,7 +16,6 @@ using namespace ps::platform;
 
 class SpoolerFactsWineTest : public MachineTest {};
 
-
 // Wine's spooler hands out a level-9 DEVMODE before the user ever stored one
 // (the one the driver gave when the printer was added), so the library's
 // path for a user without a DEVMODE of their own is shown on the stand-in
@@ -35,8 +34,7 @@ TEST(CodePageFacts, AnsiInOemOut) {
   EXPECT_EQ(std::u16string(wide), u"h\u00E9llo");
   char narrow[16];
   std::memset(narrow, 'X', sizeof narrow);
-  EXPECT_EQ(TheCodePages().WideCharToMultiByte(kCpOemCp, 0, wide, -1, narrow, 16, nullptr,
-                                               nullptr),
+  EXPECT_EQ(TheCodePages().WideCharToMultiByte(kCpOemCp, 0, wide, -1, narrow, 16, nullptr, nullptr),
             6);
   EXPECT_EQ(static_cast<unsigned char>(narrow[1]), 0x82);
   EXPECT_EQ(TheCodePages().WideCharToMultiByte(kCpAcp, 0, wide, -1, narrow, 16, nullptr, nullptr),

@@ -3,10 +3,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-#include <winspool.h>
 #include <aclapi.h>
 #include <sddl.h>
+#include <windows.h>
+#include <winspool.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +22,8 @@ constexpr DWORD kErrorPrinterDriverAlreadyInstalled = 1795;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+  const int units =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(units), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), units);
   return out;
@@ -70,8 +70,7 @@ class Key {
   }
   bool Create(Root root, View view, const std::string& path, REGSAM access) {
     return RegCreateKeyExW(RootKey(root), Wide(path).c_str(), 0, nullptr, 0,
-                           access | ViewFlag(view), nullptr, &key_,
-                           nullptr) == ERROR_SUCCESS;
+                           access | ViewFlag(view), nullptr, &key_, nullptr) == ERROR_SUCCESS;
   }
   HKEY get() const { return key_; }
 
@@ -270,8 +269,7 @@ void Win32TestMachine::RemovePrinter(const std::string& printer) {
 }
 
 void Win32TestMachine::SetDriverRefusesMerge(const std::string& printer, bool refuse) {
-  WriteDword(Root::LocalMachine, View::Default, ConfigPath(printer), "RefuseMerge",
-             refuse ? 1 : 0);
+  WriteDword(Root::LocalMachine, View::Default, ConfigPath(printer), "RefuseMerge", refuse ? 1 : 0);
 }
 
 namespace {
@@ -285,8 +283,8 @@ bool SetAccess(Root root, View view, const std::string& path, const wchar_t* sdd
     return false;
   }
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  bool ok = ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
-                                                                 &descriptor, nullptr) != FALSE;
+  bool ok = ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                                 nullptr) != FALSE;
   if (ok) {
     ok = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
     LocalFree(descriptor);
@@ -319,8 +317,7 @@ std::optional<std::string> Win32TestMachine::ServerPrinter() {
   return std::string(name);
 }
 
-std::optional<std::vector<std::uint8_t>> Win32TestMachine::UserDevMode(
-    const std::string& printer) {
+std::optional<std::vector<std::uint8_t>> Win32TestMachine::UserDevMode(const std::string& printer) {
   Printer handle(printer);
   if (handle.get() == nullptr) return std::nullopt;
   DWORD needed = 0;
@@ -366,8 +363,8 @@ std::vector<std::uint8_t> Win32TestMachine::CurrentDevMode(const std::string& pr
 }
 
 std::size_t Win32TestMachine::RecordOffsetInExtra(const std::string& printer) {
-  const auto offset = ReadDword(Root::LocalMachine, View::Default, ConfigPath(printer),
-                                "RecordOffset");
+  const auto offset =
+      ReadDword(Root::LocalMachine, View::Default, ConfigPath(printer), "RecordOffset");
   return offset ? *offset : driver::kDefaultRecordOffset;
 }
 
@@ -399,8 +396,7 @@ void Win32TestMachine::WriteValue(Root root, View view, const std::string& path,
       << path << " " << name;
 }
 
-std::optional<RegValue> Win32TestMachine::ReadValue(Root root, View view,
-                                                    const std::string& path,
+std::optional<RegValue> Win32TestMachine::ReadValue(Root root, View view, const std::string& path,
                                                     const std::string& name) {
   Key key;
   if (!key.Open(root, view, path, KEY_QUERY_VALUE)) return std::nullopt;
@@ -439,8 +435,7 @@ void Win32TestMachine::DeleteTree(Root root, View view, const std::string& path)
   RegDeleteKeyExW(RootKey(root), Wide(path).c_str(), ViewFlag(view), 0);
 }
 
-std::vector<std::string> Win32TestMachine::SubKeys(Root root, View view,
-                                                   const std::string& path) {
+std::vector<std::string> Win32TestMachine::SubKeys(Root root, View view, const std::string& path) {
   std::vector<std::string> names;
   Key key;
   if (!key.Open(root, view, path, KEY_ENUMERATE_SUB_KEYS)) return names;

@@ -59,8 +59,8 @@ TEST_F(ServerPrinterTest, ListedWithWinesDriverAndNoPrivateRecord) {
   DWORD needed = 0, count = 0;
   EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
   std::vector<BYTE> buffer(needed);
-  ASSERT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed,
-                            &count));
+  ASSERT_TRUE(
+      EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &count));
   bool listed = false;
   for (DWORD i = 0; i < count; ++i) {
     PRINTER_INFO_4A info;
@@ -132,8 +132,9 @@ TEST_F(WineSpoolerTest, RefusedMergeStoresAndAnnouncesNothing) {
 }
 
 TEST_F(WineSpoolerTest, RecordIsFoundWhereverTheDriverPutsIt) {
-  for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{61},
-                                   std::size_t{700}, driver::kDefaultExtraSize - driver::kRecordSize}) {
+  for (const std::size_t offset :
+       {std::size_t{0}, std::size_t{1}, std::size_t{61}, std::size_t{700},
+        driver::kDefaultExtraSize - driver::kRecordSize}) {
     SCOPED_TRACE(offset);
     const std::string printer =
         win32().AddVirtualPrinterWithRecordAt("Record At " + std::to_string(offset), offset);

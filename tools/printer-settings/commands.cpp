@@ -43,9 +43,10 @@ std::string Joined(const std::vector<std::string>& items) {
 const Setting& SettingOrFail(const std::string& name) {
   if (const Setting* s = FindSetting(name)) return *s;
   const auto close = Closest(name, SettingNames());
-  throw Failure(kExitUsage, "unknown setting " + Quoted(name) +
-                                (close.empty() ? std::string("; `printer-settings set --help` lists them")
-                                               : "; did you mean " + Joined(close) + "?"));
+  throw Failure(kExitUsage,
+                "unknown setting " + Quoted(name) +
+                    (close.empty() ? std::string("; `printer-settings set --help` lists them")
+                                   : "; did you mean " + Joined(close) + "?"));
 }
 
 // ---- Applying values --------------------------------------------------------
@@ -65,9 +66,7 @@ struct Outcome {
   std::string reason;  // why it was not stored
 };
 
-std::size_t Position(const Setting* s) {
-  return static_cast<std::size_t>(s - Settings().data());
-}
+std::size_t Position(const Setting* s) { return static_cast<std::size_t>(s - Settings().data()); }
 
 // Table order: settings that others depend on come first.
 void Order(std::vector<Assignment>& list) {
@@ -195,8 +194,8 @@ int Report(Session& session, const std::vector<Outcome>& outcomes, bool quietUnc
 // ---- Papers -----------------------------------------------------------------
 
 struct Tenths {
-  double value = 0;  // as the library takes it with units
-  int units = 2;     // 2: tenths of a millimetre; 1: inches
+  double value = 0;        // as the library takes it with units
+  int units = 2;           // 2: tenths of a millimetre; 1: inches
   long long expected = 0;  // tenths of a millimetre stored
 };
 
@@ -216,10 +215,11 @@ Tenths ToTenths(double size, const std::string& units, const char* what) {
     t.value = size;
     t.units = 1;
   } else {
-    throw Failure(kExitUsage, "units: " + Quoted(units) + " is not accepted; accepted: cm, mm, in, tenths");
+    throw Failure(kExitUsage,
+                  "units: " + Quoted(units) + " is not accepted; accepted: cm, mm, in, tenths");
   }
-  t.expected = t.units == 1 ? static_cast<long long>(size * 254.0 + 0.5)
-                            : static_cast<long long>(t.value);
+  t.expected =
+      t.units == 1 ? static_cast<long long>(size * 254.0 + 0.5) : static_cast<long long>(t.value);
   if (t.expected < 1 || t.expected > 32767) {
     throw Failure(kExitUsage, std::string(what) +
                                   ": out of range; accepted: 0.1 mm to 3276.7 mm (32767 tenths)");
@@ -230,8 +230,9 @@ Tenths ToTenths(double size, const std::string& units, const char* what) {
 void CheckPaperName(const std::string& name) {
   const long long units = Utf16Units(name);
   if (name.empty() || units < 0 || units > 31 || name.find('\\') != std::string::npos) {
-    throw Failure(kExitUsage, "paper name " + Quoted(name) +
-                                  " is not accepted; accepted: 1 to 31 characters without a backslash");
+    throw Failure(kExitUsage,
+                  "paper name " + Quoted(name) +
+                      " is not accepted; accepted: 1 to 31 characters without a backslash");
   }
   if (IsBuiltInPaperName(name)) {
     throw Failure(kExitUsage, "paper name " + Quoted(name) + " is a built-in paper's");
@@ -239,11 +240,13 @@ void CheckPaperName(const std::string& name) {
   // Papers are chosen by id or by name: a name of digits would read as an id.
   const std::size_t sign = name[0] == '+' || name[0] == '-' ? 1 : 0;
   if (name.size() > sign && name.find_first_not_of("0123456789", sign) == std::string::npos) {
-    throw Failure(kExitUsage, "paper name " + Quoted(name) +
-                                  " is not accepted: a name of digits alone would read as a paper id");
+    throw Failure(kExitUsage,
+                  "paper name " + Quoted(name) +
+                      " is not accepted: a name of digits alone would read as a paper id");
   }
   if (!host::ToLibrary(name)) {
-    throw Failure(kExitUsage, "paper name " + Quoted(name) + " cannot be written in the printer's code page");
+    throw Failure(kExitUsage,
+                  "paper name " + Quoted(name) + " cannot be written in the printer's code page");
   }
 }
 
@@ -330,7 +333,8 @@ std::filesystem::path Destination(const std::string& file) {
 
 // Writes text into a file that is there and is no regular file (a device, a
 // FIFO): straight into it, since it cannot be replaced.
-void WriteInPlace(const std::string& file, const std::filesystem::path& target, const std::string& text) {
+void WriteInPlace(const std::string& file, const std::filesystem::path& target,
+                  const std::string& text) {
   std::ofstream out(target, std::ios::binary);
   if (out) {
     out << text;
@@ -350,7 +354,8 @@ void WriteOutput(const std::string& file, const std::string& text, bool ownerOnl
   std::error_code error;
   const fs::file_status status = fs::status(target, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    if (fs::is_directory(status)) throw Failure(kExitFile, file + ": cannot be written (it is a directory)");
+    if (fs::is_directory(status))
+      throw Failure(kExitFile, file + ": cannot be written (it is a directory)");
     WriteInPlace(file, target, text);
     return;
   }
@@ -399,8 +404,10 @@ Session::Session(const GlobalOptions& options) : options_(options) {
     std::string message = "printer " + Quoted(name_) + " cannot be opened";
     if (std::find(printers.begin(), printers.end(), name_) == printers.end()) {
       message = "printer " + Quoted(name_) + " not found";
-      if (!close.empty()) message += "; did you mean " + Joined(close) + "?";
-      else if (!printers.empty()) message += "; printers: " + Joined(printers);
+      if (!close.empty())
+        message += "; did you mean " + Joined(close) + "?";
+      else if (!printers.empty())
+        message += "; printers: " + Joined(printers);
     }
     host::CheckStore();
     throw Failure(kExitNoPrinter, message);
@@ -476,8 +483,10 @@ int Get(const GlobalOptions& options, const std::vector<std::string>& names) {
   }
   for (const Setting* s : wanted) {
     const std::string value = Display(*s, session.Get(*s), options.showSecrets, session.papers());
-    if (wanted.size() == 1) std::cout << value << "\n";
-    else std::cout << s->name << "=" << value << "\n";
+    if (wanted.size() == 1)
+      std::cout << value << "\n";
+    else
+      std::cout << s->name << "=" << value << "\n";
   }
   return kExitOk;
 }
@@ -511,7 +520,8 @@ int Set(const GlobalOptions& options, const std::vector<std::string>& assignment
   for (auto& g : given) {
     if (g.fromInput) {
       auto line = host::ReadSecretLine(std::string(g.setting->name) + ": ");
-      if (!line) throw Failure(kExitUsage, std::string(g.setting->name) + ": nothing on standard input");
+      if (!line)
+        throw Failure(kExitUsage, std::string(g.setting->name) + ": nothing on standard input");
       g.text = *line;
     }
     list.push_back({g.setting, ParseValue(*g.setting, g.text, session.papers())});
@@ -551,9 +561,9 @@ int PapersAdd(const GlobalOptions& options, const std::string& name, const Paper
     return kExitNotStored;
   }
   const Paper* p = FindPaper(session.papers(), o.stored.number);
-  std::cout << (existed ? "updated " : "added ") << Quoted(name) << " as paper "
-            << o.stored.number << ": "
-            << (p != nullptr ? SizeText(p->widthCm, p->heightCm) : std::string("?")) << "\n";
+  std::cout << (existed ? "updated " : "added ") << Quoted(name) << " as paper " << o.stored.number
+            << ": " << (p != nullptr ? SizeText(p->widthCm, p->heightCm) : std::string("?"))
+            << "\n";
   return kExitOk;
 }
 
@@ -568,10 +578,11 @@ int PapersDelete(const GlobalOptions& options, const std::string& name) {
     std::vector<std::string> names;
     for (const auto& s : stored.papers) names.push_back(s.name);
     const auto close = Closest(name, names);
-    throw Failure(kExitUsage, "no custom paper is named " + Quoted(name) +
-                                  (close.empty() ? (names.empty() ? std::string("; the printer has none")
-                                                                  : "; custom papers: " + Joined(names))
-                                                 : "; did you mean " + Joined(close) + "?"));
+    throw Failure(kExitUsage,
+                  "no custom paper is named " + Quoted(name) +
+                      (close.empty() ? (names.empty() ? std::string("; the printer has none")
+                                                      : "; custom papers: " + Joined(names))
+                                     : "; did you mean " + Joined(close) + "?"));
   }
   const std::string library = *host::ToLibrary(p->name);
   session.printer().DeleteCustomPaper(library.c_str());
@@ -597,8 +608,9 @@ int PapersSize(const GlobalOptions& options, const PaperSize& size) {
   const long long height = ToTenths(size.height, size.units, "height").expected;
   Session session(options);
   if (FindPaper(session.papers(), kCustomSizeId) == nullptr) {
-    throw Failure(kExitUsage,
-                  "the printer has no custom-size paper until a custom paper is added (papers add)");
+    throw Failure(
+        kExitUsage,
+        "the printer has no custom-size paper until a custom paper is added (papers add)");
   }
   std::vector<Assignment> list = {{FindSetting("page-size"), Value{kCustomSizeId, {}}},
                                   {FindSetting("page-width"), Value{width, {}}},
@@ -616,8 +628,11 @@ int PageText(const GlobalOptions& options, const std::string& which,
       const std::string_view name(s.name);
       if (name.substr(0, prefix.size()) != prefix) continue;
       const Value v = session.Get(s);
-      if (options.json) out[std::string(name.substr(prefix.size()))] = ToJson(s, v, true, session.papers());
-      else std::cout << name.substr(prefix.size()) << ": " << Display(s, v, true, session.papers()) << "\n";
+      if (options.json)
+        out[std::string(name.substr(prefix.size()))] = ToJson(s, v, true, session.papers());
+      else
+        std::cout << name.substr(prefix.size()) << ": " << Display(s, v, true, session.papers())
+                  << "\n";
     }
     if (options.json) PrintJson(out);
     return kExitOk;
@@ -645,7 +660,8 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
   for (const Setting& s : Settings()) {
     if (s.set == nullptr || (s.secret && !includeSecrets)) continue;
     const std::string_view name(s.name);
-    if (!pageKnown && (name == "page-size" || name == "page-width" || name == "page-height")) continue;
+    if (!pageKnown && (name == "page-size" || name == "page-width" || name == "page-height"))
+      continue;
     settings[s.name] = ToJson(s, session.Get(s), true, session.papers());
   }
   json papers = json::array();
@@ -696,7 +712,8 @@ int Import(const GlobalOptions& options, const std::string& file) {
   };
   std::vector<NewPaper> papers;
   auto tenths = [&](const json& j, const char* what) {
-    if (!j.is_number_integer()) throw Failure(kExitUsage, file + ": " + what + " is not a whole number");
+    if (!j.is_number_integer())
+      throw Failure(kExitUsage, file + ": " + what + " is not a whole number");
     return ToTenths(j.get<double>(), "tenths", what);
   };
   if (profile.contains("custom-papers")) {
@@ -705,7 +722,8 @@ int Import(const GlobalOptions& options, const std::string& file) {
     for (const json& p : list) {
       if (!p.is_object() || !p.contains("name") || !p["name"].is_string() ||
           !p.contains("width-tenths-mm") || !p.contains("height-tenths-mm")) {
-        throw Failure(kExitUsage, file + ": a custom paper needs name, width-tenths-mm and height-tenths-mm");
+        throw Failure(kExitUsage,
+                      file + ": a custom paper needs name, width-tenths-mm and height-tenths-mm");
       }
       const std::string name = p["name"].get<std::string>();
       CheckPaperName(name);
@@ -745,10 +763,13 @@ int Import(const GlobalOptions& options, const std::string& file) {
   const host::StoredPapers before = host::ReadStoredPapers(session.name());
   for (const NewPaper& p : papers) {
     const host::StoredPaper* had = FindStored(before, p.name);
-    if (had != nullptr && had->width == p.width.expected && had->height == p.height.expected) continue;
+    if (had != nullptr && had->width == p.width.expected && had->height == p.height.expected)
+      continue;
     const Outcome o = AddPaper(session, p.name, p.width, p.height);
-    if (o.ok) ++changed;
-    else failures.push_back("custom paper " + Quoted(p.name) + ": not stored: " + o.reason);
+    if (o.ok)
+      ++changed;
+    else
+      failures.push_back("custom paper " + Quoted(p.name) + ": not stored: " + o.reason);
   }
   if (customSize) {
     const host::StoredPapers now = host::ReadStoredPapers(session.name());
@@ -769,7 +790,8 @@ int Import(const GlobalOptions& options, const std::string& file) {
       } else {
         failures.push_back("custom-size: not stored: the printer keeps " +
                            std::to_string(after.customWidth.value_or(2200)) + " x " +
-                           std::to_string(after.customHeight.value_or(2200)) + " tenths of a millimetre");
+                           std::to_string(after.customHeight.value_or(2200)) +
+                           " tenths of a millimetre");
       }
     }
   }
@@ -859,7 +881,8 @@ int MachineLog(const GlobalOptions& options, bool clear) {
     return kExitOk;
   }
   for (const auto& b : log) {
-    std::cout << (b.message == 0x1B ? std::string("WM_DEVMODECHANGE") : "message " + std::to_string(b.message))
+    std::cout << (b.message == 0x1B ? std::string("WM_DEVMODECHANGE")
+                                    : "message " + std::to_string(b.message))
               << " " << b.text << "\n";
   }
   return kExitOk;

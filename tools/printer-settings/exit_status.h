@@ -8,12 +8,12 @@ namespace pstool {
 
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitInternal = 1,      // an unexpected failure of the tool, or standard output lost
-  kExitUsage = 2,         // bad command line, unknown setting, bad value, bad profile
-  kExitNoPrinter = 3,     // the printer does not exist or cannot be opened
-  kExitNotStored = 4,     // the printer did not keep what was asked
-  kExitStore = 5,         // the machine's store cannot be read or written
-  kExitFile = 6,          // a profile file (or export's standard output) cannot be read or written
+  kExitInternal = 1,   // an unexpected failure of the tool, or standard output lost
+  kExitUsage = 2,      // bad command line, unknown setting, bad value, bad profile
+  kExitNoPrinter = 3,  // the printer does not exist or cannot be opened
+  kExitNotStored = 4,  // the printer did not keep what was asked
+  kExitStore = 5,      // the machine's store cannot be read or written
+  kExitFile = 6,       // a profile file (or export's standard output) cannot be read or written
 };
 
 // What the help text says about them.

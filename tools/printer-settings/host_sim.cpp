@@ -36,9 +36,9 @@ void Update(const std::function<void(Machine&)>& change) {
 
 std::optional<long long> Dword(const std::optional<ps::sim::RegValue>& v) {
   if (!v || v->bytes.size() < 4) return std::nullopt;
-  return static_cast<long long>(static_cast<std::uint32_t>(
-      v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16) |
-      (static_cast<std::uint32_t>(v->bytes[3]) << 24)));
+  return static_cast<long long>(
+      static_cast<std::uint32_t>(v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16) |
+                                 (static_cast<std::uint32_t>(v->bytes[3]) << 24)));
 }
 
 std::string PrinterOr(const Machine& m, const std::string& name) {
@@ -85,12 +85,14 @@ StoredPapers ReadStoredPapers(const std::string& printer) {
     out.hasKey = m.KeyExists(Hive::LocalMachine, View::View64, root);
     for (const auto& name : m.SubKeys(Hive::LocalMachine, View::View64, root)) {
       const std::string key = root + "\\" + name;
-      out.papers.push_back({name, Dword(m.ReadValue(Hive::LocalMachine, View::View64, key, "Width")),
+      out.papers.push_back({name,
+                            Dword(m.ReadValue(Hive::LocalMachine, View::View64, key, "Width")),
                             Dword(m.ReadValue(Hive::LocalMachine, View::View64, key, "Height"))});
     }
     // The custom size: the default view's key when there is one, else the
     // 64-bit view's.
-    const View view = m.KeyExists(Hive::LocalMachine, View::Default, root) ? View::Default : View::View64;
+    const View view =
+        m.KeyExists(Hive::LocalMachine, View::Default, root) ? View::Default : View::View64;
     out.customWidth = Dword(m.ReadValue(Hive::LocalMachine, view, root, "Width"));
     out.customHeight = Dword(m.ReadValue(Hive::LocalMachine, view, root, "Height"));
   });
@@ -150,8 +152,8 @@ void AddPrinter(const std::string& name, const DriverQuirks& quirks) {
 void RemovePrinter(const std::string& name) {
   bool removed = false;
   Update([&](Machine& m) {
-    const bool wasDefault = !ps::sim::DefaultPrinterOf(m).empty() &&
-                            PrinterOr(m, ps::sim::DefaultPrinterOf(m)) == name;
+    const bool wasDefault =
+        !ps::sim::DefaultPrinterOf(m).empty() && PrinterOr(m, ps::sim::DefaultPrinterOf(m)) == name;
     removed = m.RemovePrinter(name);
     if (removed && wasDefault) {
       const auto left = m.Printers();

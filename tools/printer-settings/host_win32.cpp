@@ -14,7 +14,8 @@ namespace {
 
 std::wstring Wide(const std::string& text, UINT codePage, DWORD flags = 0) {
   if (text.empty()) return {};
-  const int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) return {};
   std::wstring out(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), out.data(), n);
@@ -43,7 +44,9 @@ std::string Narrow(const std::wstring& text, UINT codePage, bool* lossy = nullpt
 std::string Utf8(const std::wstring& text) { return Narrow(text, CP_UTF8); }
 
 [[noreturn]] void NotHere() {
-  throw Failure(kExitUsage, "`machine` manages the stand-in machine; on Windows the tool works on the real one");
+  throw Failure(
+      kExitUsage,
+      "`machine` manages the stand-in machine; on Windows the tool works on the real one");
 }
 
 // A registry key closed on every path.
@@ -62,7 +65,8 @@ class Key {
   std::optional<long long> Dword(const wchar_t* name) const {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+        ERROR_SUCCESS) {
       return std::nullopt;
     }
     return static_cast<long long>(value);
@@ -85,7 +89,9 @@ struct ConsoleOutput {
 };
 
 void Open(const std::string& machinePath) {
-  if (!machinePath.empty()) throw Failure(kExitUsage, "--machine names the stand-in machine's file; on Windows there is none");
+  if (!machinePath.empty())
+    throw Failure(kExitUsage,
+                  "--machine names the stand-in machine's file; on Windows there is none");
   static ConsoleOutput console;
 }
 
@@ -102,7 +108,8 @@ std::vector<std::string> Printers() {
   if (!EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return names;
   const auto* info = reinterpret_cast<const PRINTER_INFO_4A*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
-    if (info[i].pPrinterName != nullptr) names.push_back(FromLibrary(info[i].pPrinterName, Back::Ansi));
+    if (info[i].pPrinterName != nullptr)
+      names.push_back(FromLibrary(info[i].pPrinterName, Back::Ansi));
   }
   return names;
 }

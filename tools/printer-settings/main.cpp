@@ -33,7 +33,8 @@ constexpr const char* kExamples =
     "  printer-settings set ftp-password=-          (reads it from standard input)\n"
     "  printer-settings get jpeg-quality ftp-port\n"
     "  printer-settings papers add Label 10 15 --units cm\n"
-    "  printer-settings export profile.json && printer-settings --printer Other import profile.json\n";
+    "  printer-settings export profile.json && printer-settings --printer Other import "
+    "profile.json\n";
 
 struct PageTextOptions {
   std::optional<std::string> text, font, fontSize, leftMargin, edgeMargin;
@@ -49,9 +50,12 @@ int main(int argc, char** argv) {
   app.fallthrough();
   // An empty name would quietly mean the default one.
   const CLI::Validator notEmpty(
-      [](std::string& value) { return value.empty() ? std::string("an empty value is not accepted") : std::string(); },
+      [](std::string& value) {
+        return value.empty() ? std::string("an empty value is not accepted") : std::string();
+      },
       "");
-  app.add_option("-p,--printer", options.printer, "the printer to work on (default: the default printer)")
+  app.add_option("-p,--printer", options.printer,
+                 "the printer to work on (default: the default printer)")
       ->check(notEmpty);
   app.add_option("--machine", options.machine,
                  "the stand-in machine's file (Linux; default: $PRINTER_SETTINGS_MACHINE, else "
@@ -61,7 +65,8 @@ int main(int argc, char** argv) {
 
   std::function<int()> run;
 
-  auto* printers = app.add_subcommand("printers", "list the printers of the machine (* marks the default)");
+  auto* printers =
+      app.add_subcommand("printers", "list the printers of the machine (* marks the default)");
   printers->add_flag("--json", options.json, "as JSON");
   printers->callback([&] { run = [&] { return Printers(options); }; });
 
@@ -71,7 +76,8 @@ int main(int argc, char** argv) {
   show->callback([&] { run = [&] { return Show(options); }; });
 
   std::vector<std::string> names;
-  auto* get = app.add_subcommand("get", "show settings: the value alone for one, NAME=VALUE for several");
+  auto* get =
+      app.add_subcommand("get", "show settings: the value alone for one, NAME=VALUE for several");
   get->add_option("NAME", names, "setting names")->required();
   get->add_flag("--json", options.json, "as a JSON object");
   get->footer(SettingsHelp());
@@ -95,7 +101,8 @@ int main(int argc, char** argv) {
   papers->callback([&] {
     if (!run) run = [&] { return PapersList(options); };
   });
-  auto* papersList = papers->add_subcommand("list", "the papers with ids and sizes in cm; * marks the selected one");
+  auto* papersList = papers->add_subcommand(
+      "list", "the papers with ids and sizes in cm; * marks the selected one");
   papersList->add_flag("--json", options.json, "as JSON");
   papersList->callback([&] { run = [&] { return PapersList(options); }; });
 
@@ -143,7 +150,8 @@ int main(int argc, char** argv) {
         if (pageText.font) fields.emplace_back("font", *pageText.font);
         if (pageText.fontSize) fields.emplace_back("font-size", *pageText.fontSize);
         if (pageText.leftMargin) fields.emplace_back("left-margin", *pageText.leftMargin);
-        if (pageText.edgeMargin) fields.emplace_back(std::string(edge) + "-margin", *pageText.edgeMargin);
+        if (pageText.edgeMargin)
+          fields.emplace_back(std::string(edge) + "-margin", *pageText.edgeMargin);
         return PageText(options, which, fields);
       };
     });
@@ -155,24 +163,27 @@ int main(int argc, char** argv) {
   std::string file;
   bool includeSecrets = false;
   auto* exportCmd = app.add_subcommand(
-      "export", "write every setting of the printer, its custom papers and custom size as a\n"
-                "JSON profile (to standard output without FILE); passwords only with\n"
-                "--include-secrets, and the file is then readable by its owner only. A page\n"
-                "size whose paper was deleted is left out, with page-width and page-height");
+      "export",
+      "write every setting of the printer, its custom papers and custom size as a\n"
+      "JSON profile (to standard output without FILE); passwords only with\n"
+      "--include-secrets, and the file is then readable by its owner only. A page\n"
+      "size whose paper was deleted is left out, with page-width and page-height");
   exportCmd->add_option("FILE", file, "the profile file");
   exportCmd->add_flag("--include-secrets", includeSecrets, "include the FTP and PDF passwords");
   exportCmd->callback([&] { run = [&] { return Export(options, file, includeSecrets); }; });
 
   auto* importCmd = app.add_subcommand(
-      "import", "apply a profile: custom papers, then every setting; each is read back and\n"
-                "those that did not take are listed (the whole profile is checked first)");
+      "import",
+      "apply a profile: custom papers, then every setting; each is read back and\n"
+      "those that did not take are listed (the whole profile is checked first)");
   importCmd->add_option("FILE", file, "the profile file, - for standard input")->required();
   importCmd->callback([&] { run = [&] { return Import(options, file); }; });
 
   // -- the stand-in machine --
-  auto* machine = app.add_subcommand(
-      "machine", "manage the stand-in machine (Linux): its printers and registry views\n"
-                 "(default: show it)");
+  auto* machine =
+      app.add_subcommand("machine",
+                         "manage the stand-in machine (Linux): its printers and registry views\n"
+                         "(default: show it)");
   machine->require_subcommand(0, 1);
   machine->add_flag("--json", options.json, "as JSON");
   machine->callback([&] {
@@ -183,8 +194,9 @@ int main(int argc, char** argv) {
   addPrinter->add_option("NAME", printerName, "its name")->required();
   bool noPrivateRecord = false;
   bool refuseMerge = false;
-  addPrinter->add_flag("--no-private-record", noPrivateRecord,
-                       "its driver keeps no private settings record (those settings cannot be stored)");
+  addPrinter->add_flag(
+      "--no-private-record", noPrivateRecord,
+      "its driver keeps no private settings record (those settings cannot be stored)");
   addPrinter->add_flag("--refuse-merge", refuseMerge,
                        "its driver refuses every changed DEVMODE (no DEVMODE setting is stored)");
   addPrinter->callback([&] {
@@ -192,7 +204,8 @@ int main(int argc, char** argv) {
   });
   auto* removePrinter = machine->add_subcommand("remove-printer", "remove a printer");
   removePrinter->add_option("NAME", printerName, "its name")->required();
-  removePrinter->callback([&] { run = [&] { return MachineRemovePrinter(options, printerName); }; });
+  removePrinter->callback(
+      [&] { run = [&] { return MachineRemovePrinter(options, printerName); }; });
   auto* setDefault = machine->add_subcommand("default-printer", "make a printer the default");
   setDefault->add_option("NAME", printerName, "its name")->required();
   setDefault->callback([&] { run = [&] { return MachineSetDefault(options, printerName); }; });
@@ -220,12 +233,15 @@ int main(int argc, char** argv) {
       std::string message = e.what();
       // A mistyped command is left over rather than taken for a command.
       const auto rest = app.remaining();
-      if (app.get_subcommands().empty() && rest.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) {
-        message = "a command is needed: printers, show, get, set, papers, header, footer, export, "
-                  "import or machine";
+      if (app.get_subcommands().empty() && rest.empty() &&
+          dynamic_cast<const CLI::RequiredError*>(&e)) {
+        message =
+            "a command is needed: printers, show, get, set, papers, header, footer, export, "
+            "import or machine";
       } else if (app.get_subcommands().empty() && !rest.empty()) {
         std::vector<std::string> commands;
-        for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) commands.push_back(c->get_name());
+        for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; }))
+          commands.push_back(c->get_name());
         const auto close = Closest(rest.front(), commands);
         message = "unknown command '" + rest.front() + "'" +
                   (close.empty() ? std::string() : "; did you mean " + close.front() + "?");

@@ -77,7 +77,8 @@ Value ParsePaper(const Setting& s, std::string_view text, const std::vector<Pape
   const std::string lowered = Lowered(text);
   if (lowered == "custom-size" || lowered == "custom") {
     if (FindPaper(papers, kCustomSizeId) == nullptr) {
-      Refuse(s, text, &papers, "the printer has no custom-size paper until a custom paper is added");
+      Refuse(s, text, &papers,
+             "the printer has no custom-size paper until a custom paper is added");
     }
     return Value{kCustomSizeId, {}};
   }
@@ -94,11 +95,16 @@ long long Utf16Units(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     std::size_t length = 0;
-    if (c < 0x80) length = 1;
-    else if ((c & 0xE0) == 0xC0 && c >= 0xC2) length = 2;
-    else if ((c & 0xF0) == 0xE0) length = 3;
-    else if ((c & 0xF8) == 0xF0 && c <= 0xF4) length = 4;
-    else return -1;
+    if (c < 0x80)
+      length = 1;
+    else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+      length = 2;
+    else if ((c & 0xF0) == 0xE0)
+      length = 3;
+    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+      length = 4;
+    else
+      return -1;
     if (i + length > utf8.size()) return -1;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) return -1;
@@ -138,7 +144,8 @@ Value ParseValue(const Setting& s, std::string_view text, const std::vector<Pape
   throw Failure(kExitInternal, "unknown kind of setting");
 }
 
-Value ParseJson(const Setting& s, const nlohmann::ordered_json& json, const std::vector<Paper>& papers) {
+Value ParseJson(const Setting& s, const nlohmann::ordered_json& json,
+                const std::vector<Paper>& papers) {
   switch (s.kind) {
     case Kind::Text:
       if (!json.is_string()) Refuse(s, json.dump(), nullptr, "a text is needed");
@@ -168,8 +175,8 @@ std::string Accepted(const Setting& s, const std::vector<Paper>* papers) {
     case Kind::Flag:
       return "true or false (yes/no, on/off, 1/0)";
     case Kind::Integer: {
-      std::string text = "a whole number from " + std::to_string(s.min) + " to " +
-                         std::to_string(s.max);
+      std::string text =
+          "a whole number from " + std::to_string(s.min) + " to " + std::to_string(s.max);
       if (s.clamps) {
         text += " (stored within " + std::to_string(s.clampMin) + ".." +
                 std::to_string(s.clampMax) + ")";
@@ -179,8 +186,7 @@ std::string Accepted(const Setting& s, const std::vector<Paper>* papers) {
     case Kind::Enum: {
       std::string text;
       for (const Named& n : s.names) text += std::string(text.empty() ? "" : ", ") + n.name;
-      return text + ", or a number from " + std::to_string(s.min) + " to " +
-             std::to_string(s.max);
+      return text + ", or a number from " + std::to_string(s.min) + " to " + std::to_string(s.max);
     }
     case Kind::Paper: {
       std::string text = "a paper id or name";
@@ -214,14 +220,15 @@ std::string Display(const Setting& s, const Value& v, bool showSecrets,
     }
     case Kind::Paper: {
       const Paper* p = FindPaper(papers, v.number);
-      return std::to_string(v.number) + (p != nullptr ? " (" + p->name + ")" : " (not in the catalogue)");
+      return std::to_string(v.number) +
+             (p != nullptr ? " (" + p->name + ")" : " (not in the catalogue)");
     }
   }
   return {};
 }
 
 nlohmann::ordered_json ToJson(const Setting& s, const Value& v, bool showSecrets,
-                      const std::vector<Paper>& papers) {
+                              const std::vector<Paper>& papers) {
   switch (s.kind) {
     case Kind::Text:
       return s.secret && !showSecrets ? Mask(v.text) : v.text;
@@ -249,8 +256,8 @@ Value Expected(const Setting& s, const Value& v) {
     out.number = std::clamp(v.number, s.clampMin, s.clampMax);
   }
   if (s.kind == Kind::Text) {
-    out.text = host::RoundTrip(v.text,
-                               s.capacityIn == Capacity::Bytes ? host::Back::Ansi : host::Back::Oem);
+    out.text = host::RoundTrip(
+        v.text, s.capacityIn == Capacity::Bytes ? host::Back::Ansi : host::Back::Oem);
   }
   if (s.kind == Kind::Paper) out.text.clear();
   return out;

@@ -17,7 +17,8 @@ namespace pstool {
 // the setting and the values it accepts, when it is no value of the setting.
 Value ParseValue(const Setting& s, std::string_view text, const std::vector<Paper>& papers);
 // The same for a value of a profile.
-Value ParseJson(const Setting& s, const nlohmann::ordered_json& json, const std::vector<Paper>& papers);
+Value ParseJson(const Setting& s, const nlohmann::ordered_json& json,
+                const std::vector<Paper>& papers);
 
 // What the setting accepts, for messages and help.
 std::string Accepted(const Setting& s, const std::vector<Paper>* papers);
@@ -28,7 +29,7 @@ std::string Display(const Setting& s, const Value& v, bool showSecrets,
 // For profiles and --json; a custom paper is named, since its id is the
 // printer's own.
 nlohmann::ordered_json ToJson(const Setting& s, const Value& v, bool showSecrets,
-                      const std::vector<Paper>& papers);
+                              const std::vector<Paper>& papers);
 
 // What reading the setting back should give after setting v: clamped where
 // the library clamps, text as its code pages return it.

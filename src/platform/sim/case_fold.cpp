@@ -7,24 +7,24 @@ namespace ps::sim {
 char16_t UpperCase(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
   if (c < 0x100) {
-    if (c == 0xB5) return 0x39C;                          // micro sign -> capital mu
-    if (c == 0xFF) return 0x178;                          // y diaeresis
+    if (c == 0xB5) return 0x39C;  // micro sign -> capital mu
+    if (c == 0xFF) return 0x178;  // y diaeresis
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
-    return c;                                             // sharp s has no simple upper case
+    return c;  // sharp s has no simple upper case
   }
   if (c < 0x180) {
     // Latin Extended-A: pairs, upper case first, with two runs shifted by one.
-    if (c == 0x131) return u'I';                          // dotless i
+    if (c == 0x131) return u'I';  // dotless i
     if (c == 0x130 || c == 0x138 || c == 0x149) return c;
     if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
       return (c & 1) ? c : static_cast<char16_t>(c - 1);
     }
-    if (c == 0x17F) return u'S';                          // long s
+    if (c == 0x17F) return u'S';  // long s
     if (c == 0x178) return c;
     return (c & 1) ? static_cast<char16_t>(c - 1) : c;
   }
   if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
-  if (c == 0x3C2) return 0x3A3;                           // final sigma
+  if (c == 0x3C2) return 0x3A3;  // final sigma
   if (c == 0x3AC) return 0x386;
   if (c >= 0x3AD && c <= 0x3AF) return static_cast<char16_t>(c - 0x25);
   if (c == 0x3CC) return 0x38C;

@@ -142,7 +142,8 @@ std::vector<std::uint8_t> Machine::DriverDefault(const std::string& printer) con
   return p == nullptr ? std::vector<std::uint8_t>{} : p->driverDefault;
 }
 
-void Machine::SetDriverDefault(const std::string& printer, const std::vector<std::uint8_t>& devMode) {
+void Machine::SetDriverDefault(const std::string& printer,
+                               const std::vector<std::uint8_t>& devMode) {
   Lock lock(impl_->mutex);
   if (PrinterRecord* p = impl_->FindPrinter(FromUtf8(printer))) p->driverDefault = devMode;
 }
@@ -197,7 +198,8 @@ void Machine::SetSingleRegistryView(bool single) {
   s.singleView = single;
   RegistryTree tree(s);
   bool created = false;
-  const std::uint64_t software = tree.StepOrCreate(s.localMachine, u"Software", View::View64, &created);
+  const std::uint64_t software =
+      tree.StepOrCreate(s.localMachine, u"Software", View::View64, &created);
   const std::uint64_t wow = tree.Step(software, u"Wow6432Node", View::View64);
   if (!single) {
     // The 32-bit view needs its home.
@@ -270,11 +272,11 @@ bool Machine::DeleteValue(Hive hive, View view, const std::string& path, const s
 
 void Machine::WriteDword(Hive hive, View view, const std::string& path, const std::string& name,
                          std::uint32_t value) {
-  WriteValue(hive, view, path, name,
-             RegValue{platform::kRegDword,
-                      {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                       static_cast<std::uint8_t>(value >> 16),
-                       static_cast<std::uint8_t>(value >> 24)}});
+  WriteValue(
+      hive, view, path, name,
+      RegValue{platform::kRegDword,
+               {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
 }
 
 void Machine::WriteString(Hive hive, View view, const std::string& path, const std::string& name,

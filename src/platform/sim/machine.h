@@ -68,14 +68,14 @@ inline constexpr std::size_t kPrivateRecordSize = 3273;
 
 // Calls the spooler and the driver answered, per printer.
 struct SpoolerCounts {
-  int openPrinter = 0;      // successful OpenPrinterA
-  int getPrinter = 0;       // GetPrinterA calls, size queries included
-  int setPrinter = 0;       // SetPrinterA calls
-  int stored = 0;           // SetPrinterA calls that stored a DEVMODE
-  int sizeQueries = 0;      // DocumentPropertiesA mode 0
-  int outCalls = 0;         // DocumentPropertiesA DM_OUT_BUFFER without DM_IN_BUFFER
-  int mergeCalls = 0;       // DocumentPropertiesA with DM_IN_BUFFER
-  int mergesRefused = 0;    // of those, refused
+  int openPrinter = 0;    // successful OpenPrinterA
+  int getPrinter = 0;     // GetPrinterA calls, size queries included
+  int setPrinter = 0;     // SetPrinterA calls
+  int stored = 0;         // SetPrinterA calls that stored a DEVMODE
+  int sizeQueries = 0;    // DocumentPropertiesA mode 0
+  int outCalls = 0;       // DocumentPropertiesA DM_OUT_BUFFER without DM_IN_BUFFER
+  int mergeCalls = 0;     // DocumentPropertiesA with DM_IN_BUFFER
+  int mergesRefused = 0;  // of those, refused
   bool operator==(const SpoolerCounts&) const = default;
 };
 
@@ -210,6 +210,6 @@ PS_SIM_API void SetLastError(std::uint32_t error);
 // The driver's default DEVMODE for a printer name (ANSI bytes of the device
 // name) and options; what AddPrinter gives the driver.
 PS_SIM_API std::vector<std::uint8_t> BuildDriverDefault(const std::string& deviceName,
-                                                       const DriverOptions& driver);
+                                                        const DriverOptions& driver);
 
 }  // namespace ps::sim

@@ -1,6 +1,6 @@
 // The stand-in machine's state as plain data: the registry tree, the
-// printers with their drivers and per-user DEVMODEs and the broadcast log. The logic (sim_registry, sim_spooler, ...) works over it,
-// so that a store can load and save it without knowing the logic.
+// printers with their drivers and per-user DEVMODEs and the broadcast log. The logic (sim_registry,
+// sim_spooler, ...) works over it, so that a store can load and save it without knowing the logic.
 #pragma once
 
 #include <cstdint>

@@ -146,8 +146,9 @@ class Statement {
   }
   Statement& Blob(int i, const Bytes& b) {
     // A zero-length blob is still a blob, not NULL.
-    if (s_ != nullptr) sqlite3_bind_blob(s_, i, b.empty() ? "" : static_cast<const void*>(b.data()),
-                                         static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    if (s_ != nullptr)
+      sqlite3_bind_blob(s_, i, b.empty() ? "" : static_cast<const void*>(b.data()),
+                        static_cast<int>(b.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& Text(int i, const char* text) {
@@ -183,9 +184,7 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::string Why(sqlite3* db) {
-  return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-}
+std::string Why(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
 // ---- Loading ----------------------------------------------------------------
 
@@ -234,7 +233,8 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
     }
     if (rc != SQLITE_DONE) return failed();
   }
-  for (const char* name : {"next_key", "next_printer", "single_view", "current_user", "local_machine"}) {
+  for (const char* name :
+       {"next_key", "next_printer", "single_view", "current_user", "local_machine"}) {
     if (meta.count(name) == 0) return corrupt(std::string("no ") + name);
   }
   s.registry.nextId = static_cast<std::uint64_t>(meta["next_key"]);
@@ -339,12 +339,10 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
     while ((rc = q.Step()) == SQLITE_ROW) {
       *lastSeq = q.ColumnInt(0);
       const Bytes text = q.ColumnBlob(4);
-      s.broadcasts.push_back(BroadcastMessage{static_cast<std::uintptr_t>(q.ColumnInt(1)),
-                                              static_cast<std::uint32_t>(q.ColumnInt(2)),
-                                              static_cast<std::uintptr_t>(q.ColumnInt(3)),
-                                              std::string(text.begin(), text.end()),
-                                              static_cast<std::uint32_t>(q.ColumnInt(5)),
-                                              static_cast<std::uint32_t>(q.ColumnInt(6))});
+      s.broadcasts.push_back(BroadcastMessage{
+          static_cast<std::uintptr_t>(q.ColumnInt(1)), static_cast<std::uint32_t>(q.ColumnInt(2)),
+          static_cast<std::uintptr_t>(q.ColumnInt(3)), std::string(text.begin(), text.end()),
+          static_cast<std::uint32_t>(q.ColumnInt(5)), static_cast<std::uint32_t>(q.ColumnInt(6))});
     }
     if (rc != SQLITE_DONE) return failed();
   }
@@ -361,8 +359,12 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
   const auto& now = after.registry.keys;
   for (const auto& [id, k] : was) {
     if (now.count(id) != 0) continue;
-    if (!Statement(db, "DELETE FROM keys WHERE id = ?").Int(1, static_cast<std::int64_t>(id)).Run() ||
-        !Statement(db, "DELETE FROM key_values WHERE key = ?").Int(1, static_cast<std::int64_t>(id)).Run()) {
+    if (!Statement(db, "DELETE FROM keys WHERE id = ?")
+             .Int(1, static_cast<std::int64_t>(id))
+             .Run() ||
+        !Statement(db, "DELETE FROM key_values WHERE key = ?")
+             .Int(1, static_cast<std::int64_t>(id))
+             .Run()) {
       return false;
     }
   }
@@ -376,8 +378,12 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
       Statement q(db,
                   "INSERT OR REPLACE INTO keys(id, parent, name, denied, denied_below) "
                   "VALUES(?, ?, ?, ?, ?)");
-      if (!q.Int(1, key).Int(2, static_cast<std::int64_t>(k.parent)).Blob(3, UnitsToBytes(k.name))
-               .Int(4, k.denied).Int(5, k.deniedBelow).Run()) {
+      if (!q.Int(1, key)
+               .Int(2, static_cast<std::int64_t>(k.parent))
+               .Blob(3, UnitsToBytes(k.name))
+               .Int(4, k.denied)
+               .Int(5, k.deniedBelow)
+               .Run()) {
         return false;
       }
     }
@@ -387,8 +393,12 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
                   "INSERT INTO key_values(key, position, name, type, data) VALUES(?, ?, ?, ?, ?)");
       for (std::size_t i = 0; i < k.values.size(); ++i) {
         const ValueRecord& v = k.values[i];
-        if (!q.Int(1, key).Int(2, static_cast<std::int64_t>(i)).Blob(3, UnitsToBytes(v.name))
-                 .Int(4, v.type).Blob(5, v.data).Run()) {
+        if (!q.Int(1, key)
+                 .Int(2, static_cast<std::int64_t>(i))
+                 .Blob(3, UnitsToBytes(v.name))
+                 .Int(4, v.type)
+                 .Blob(5, v.data)
+                 .Run()) {
           return false;
         }
       }
@@ -406,16 +416,25 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
                 "INSERT OR REPLACE INTO printers(id, name, extra_size, record_offset, "
                 "private_record, refuse_merge, fail_set_printer, refuse_open, driver_default, "
                 "user_devmode) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.Int(1, static_cast<std::int64_t>(p.id)).Blob(2, UnitsToBytes(p.name))
-        .Int(3, p.driver.extraSize).Int(4, static_cast<std::int64_t>(p.driver.recordOffset))
-        .Int(5, p.driver.privateRecord).Int(6, p.driver.refuseMerge)
-        .Int(7, p.driver.failSetPrinter).Int(8, p.driver.refuseOpen).Blob(9, p.driverDefault);
-    if (p.userDevMode) q.Blob(10, *p.userDevMode);
-    else q.Null(10);
+    q.Int(1, static_cast<std::int64_t>(p.id))
+        .Blob(2, UnitsToBytes(p.name))
+        .Int(3, p.driver.extraSize)
+        .Int(4, static_cast<std::int64_t>(p.driver.recordOffset))
+        .Int(5, p.driver.privateRecord)
+        .Int(6, p.driver.refuseMerge)
+        .Int(7, p.driver.failSetPrinter)
+        .Int(8, p.driver.refuseOpen)
+        .Blob(9, p.driverDefault);
+    if (p.userDevMode)
+      q.Blob(10, *p.userDevMode);
+    else
+      q.Null(10);
     if (!q.Run()) return false;
   }
   for (const auto& [id, p] : printers) {
-    if (!Statement(db, "DELETE FROM printers WHERE id = ?").Int(1, static_cast<std::int64_t>(id)).Run()) {
+    if (!Statement(db, "DELETE FROM printers WHERE id = ?")
+             .Int(1, static_cast<std::int64_t>(id))
+             .Run()) {
       return false;
     }
   }
@@ -434,14 +453,20 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
                 "VALUES(?, ?, ?, ?, ?, ?, ?)");
     for (std::size_t i = first; i < after.broadcasts.size(); ++i) {
       const BroadcastMessage& b = after.broadcasts[i];
-      if (!q.Int(1, ++*lastSeq).Int(2, static_cast<std::int64_t>(b.window)).Int(3, b.message)
-               .Int(4, static_cast<std::int64_t>(b.wParam)).Blob(5, Bytes(b.text.begin(), b.text.end()))
-               .Int(6, b.flags).Int(7, b.timeoutMs).Run()) {
+      if (!q.Int(1, ++*lastSeq)
+               .Int(2, static_cast<std::int64_t>(b.window))
+               .Int(3, b.message)
+               .Int(4, static_cast<std::int64_t>(b.wParam))
+               .Blob(5, Bytes(b.text.begin(), b.text.end()))
+               .Int(6, b.flags)
+               .Int(7, b.timeoutMs)
+               .Run()) {
         return false;
       }
     }
     if (!Statement(db, "DELETE FROM broadcasts WHERE seq <= ?")
-             .Int(1, *lastSeq - static_cast<std::int64_t>(kKeptBroadcasts)).Run()) {
+             .Int(1, *lastSeq - static_cast<std::int64_t>(kKeptBroadcasts))
+             .Run()) {
       return false;
     }
   }
@@ -458,7 +483,6 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
   }
   return true;
 }
-
 
 // ---- Creating and opening the file -------------------------------------------
 
@@ -544,8 +568,8 @@ bool Check(sqlite3* db, std::string* error) {
   const int checked = check.Step();
   const Bytes verdict = checked == SQLITE_ROW ? check.ColumnBlob(0) : Bytes{};
   if (checked != SQLITE_ROW || std::string(verdict.begin(), verdict.end()) != "ok") {
-    *error = "is corrupt (" + (checked == SQLITE_ROW ? std::string(verdict.begin(), verdict.end())
-                                                      : Why(db)) + ")";
+    *error = "is corrupt (" +
+             (checked == SQLITE_ROW ? std::string(verdict.begin(), verdict.end()) : Why(db)) + ")";
     return false;
   }
   return true;
@@ -568,8 +592,8 @@ class StoreRegistry final : public platform::Registry {
                     const platform::WChar* keyClass, std::uint32_t options, std::uint32_t access,
                     const void* security, platform::HKey* result,
                     std::uint32_t* disposition) override;
-  long SetValueExA(platform::HKey key, const char* name, std::uint32_t reserved,
-                   std::uint32_t type, const std::uint8_t* data, std::uint32_t size) override;
+  long SetValueExA(platform::HKey key, const char* name, std::uint32_t reserved, std::uint32_t type,
+                   const std::uint8_t* data, std::uint32_t size) override;
   long SetValueExW(platform::HKey key, const platform::WChar* name, std::uint32_t reserved,
                    std::uint32_t type, const std::uint8_t* data, std::uint32_t size) override;
   long QueryValueExA(platform::HKey key, const char* name, std::uint32_t* reserved,
@@ -733,11 +757,14 @@ namespace {
 
 long StoreRegistry::OpenKeyExA(platform::HKey parent, const char* subKey, std::uint32_t options,
                                std::uint32_t access, platform::HKey* result) {
-  return s_.Read([&] { return s_.machine.Registry().OpenKeyExA(parent, subKey, options, access, result); });
+  return s_.Read(
+      [&] { return s_.machine.Registry().OpenKeyExA(parent, subKey, options, access, result); });
 }
 long StoreRegistry::OpenKeyExW(platform::HKey parent, const platform::WChar* subKey,
-                               std::uint32_t options, std::uint32_t access, platform::HKey* result) {
-  return s_.Read([&] { return s_.machine.Registry().OpenKeyExW(parent, subKey, options, access, result); });
+                               std::uint32_t options, std::uint32_t access,
+                               platform::HKey* result) {
+  return s_.Read(
+      [&] { return s_.machine.Registry().OpenKeyExW(parent, subKey, options, access, result); });
 }
 
 // A created key whose save failed is gone again; so is its handle.
@@ -779,31 +806,34 @@ long Changed(MachineStore::Impl& s, Change&& change) {
 
 long StoreRegistry::SetValueExA(platform::HKey key, const char* name, std::uint32_t reserved,
                                 std::uint32_t type, const std::uint8_t* data, std::uint32_t size) {
-  return Changed(s_, [&] { return s_.machine.Registry().SetValueExA(key, name, reserved, type, data, size); });
+  return Changed(
+      s_, [&] { return s_.machine.Registry().SetValueExA(key, name, reserved, type, data, size); });
 }
 long StoreRegistry::SetValueExW(platform::HKey key, const platform::WChar* name,
                                 std::uint32_t reserved, std::uint32_t type,
                                 const std::uint8_t* data, std::uint32_t size) {
-  return Changed(s_, [&] { return s_.machine.Registry().SetValueExW(key, name, reserved, type, data, size); });
+  return Changed(
+      s_, [&] { return s_.machine.Registry().SetValueExW(key, name, reserved, type, data, size); });
 }
 long StoreRegistry::DeleteKeyA(platform::HKey parent, const char* subKey) {
   return Changed(s_, [&] { return s_.machine.Registry().DeleteKeyA(parent, subKey); });
 }
 long StoreRegistry::DeleteKeyExA(platform::HKey parent, const char* subKey, std::uint32_t access,
                                  std::uint32_t reserved) {
-  return Changed(s_, [&] {
-    return s_.machine.Registry().DeleteKeyExA(parent, subKey, access, reserved);
-  });
+  return Changed(
+      s_, [&] { return s_.machine.Registry().DeleteKeyExA(parent, subKey, access, reserved); });
 }
 
 long StoreRegistry::QueryValueExA(platform::HKey key, const char* name, std::uint32_t* reserved,
                                   std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
-  return s_.Read([&] { return s_.machine.Registry().QueryValueExA(key, name, reserved, type, data, size); });
+  return s_.Read(
+      [&] { return s_.machine.Registry().QueryValueExA(key, name, reserved, type, data, size); });
 }
 long StoreRegistry::QueryValueExW(platform::HKey key, const platform::WChar* name,
                                   std::uint32_t* reserved, std::uint32_t* type, std::uint8_t* data,
                                   std::uint32_t* size) {
-  return s_.Read([&] { return s_.machine.Registry().QueryValueExW(key, name, reserved, type, data, size); });
+  return s_.Read(
+      [&] { return s_.machine.Registry().QueryValueExW(key, name, reserved, type, data, size); });
 }
 long StoreRegistry::EnumKeyW(platform::HKey key, std::uint32_t index, platform::WChar* name,
                              std::uint32_t capacity) {
@@ -834,7 +864,8 @@ bool StoreSpooler::ClosePrinter(platform::PrinterHandle handle) {
 }
 bool StoreSpooler::GetPrinterA(platform::PrinterHandle handle, std::uint32_t level,
                                std::uint8_t* buffer, std::uint32_t size, std::uint32_t* needed) {
-  return s_.Read([&] { return s_.machine.Spooler().GetPrinterA(handle, level, buffer, size, needed); });
+  return s_.Read(
+      [&] { return s_.machine.Spooler().GetPrinterA(handle, level, buffer, size, needed); });
 }
 bool StoreSpooler::SetPrinterA(platform::PrinterHandle handle, std::uint32_t level,
                                std::uint8_t* buffer, std::uint32_t command) {
@@ -850,9 +881,10 @@ bool StoreSpooler::SetPrinterA(platform::PrinterHandle handle, std::uint32_t lev
   s_.machine.Spooler().SetLastError(kErrorWriteFault);
   return false;
 }
-std::int32_t StoreSpooler::DocumentPropertiesA(std::uintptr_t window, platform::PrinterHandle handle,
-                                               char* deviceName, platform::DevModeA* out,
-                                               platform::DevModeA* in, std::uint32_t mode) {
+std::int32_t StoreSpooler::DocumentPropertiesA(std::uintptr_t window,
+                                               platform::PrinterHandle handle, char* deviceName,
+                                               platform::DevModeA* out, platform::DevModeA* in,
+                                               std::uint32_t mode) {
   return s_.Read([&] {
     return s_.machine.Spooler().DocumentPropertiesA(window, handle, deviceName, out, in, mode);
   });
@@ -869,7 +901,7 @@ std::intptr_t StoreBroadcast::SendMessageTimeoutA(std::uintptr_t window, std::ui
   std::intptr_t sent = 0;
   if (!s_.Write([&] {
         sent = s_.machine.Broadcast().SendMessageTimeoutA(window, message, wParam, lParam, flags,
-                                                         timeoutMs, result);
+                                                          timeoutMs, result);
       })) {
     return 0;
   }
@@ -1011,7 +1043,9 @@ Machine& DefaultStoreMachine() {
   std::string error;
   if (MachineStore* store = DefaultStore(&error)) return MachineStoreAccess::MachineOf(*store);
   static std::once_flag told;
-  std::call_once(told, [&] { std::fprintf(stderr, "printer-settings stand-in machine: %s\n", error.c_str()); });
+  std::call_once(told, [&] {
+    std::fprintf(stderr, "printer-settings stand-in machine: %s\n", error.c_str());
+  });
   return Unreachable();
 #else
   return InMemory();

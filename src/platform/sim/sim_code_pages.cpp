@@ -20,9 +20,12 @@ constexpr std::uint32_t kWcErrInvalidChars = 0x80;
 
 std::string IconvName(std::uint32_t codePage) {
   switch (codePage) {
-    case platform::kCpUtf8: return "UTF-8";
-    case 437: return "IBM437";
-    default: return "CP" + std::to_string(codePage);
+    case platform::kCpUtf8:
+      return "UTF-8";
+    case 437:
+      return "IBM437";
+    default:
+      return "CP" + std::to_string(codePage);
   }
 }
 
@@ -40,11 +43,12 @@ class IconvCache {
     auto it = open_.find(key);
     if (it == open_.end()) {
       const std::string name = IconvName(codePage);
-      iconv_t cd = toWide ? iconv_open("UTF-16LE", name.c_str())
-                          : iconv_open(name.c_str(), "UTF-32LE");
+      iconv_t cd =
+          toWide ? iconv_open("UTF-16LE", name.c_str()) : iconv_open(name.c_str(), "UTF-32LE");
       it = open_.emplace(key, cd).first;
     }
-    if (it->second != reinterpret_cast<iconv_t>(-1)) iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+    if (it->second != reinterpret_cast<iconv_t>(-1))
+      iconv(it->second, nullptr, nullptr, nullptr, nullptr);
     return it->second;
   }
 
@@ -72,8 +76,8 @@ bool CodePageKnown(std::uint32_t codePage) {
          Descriptor(codePage, false) != reinterpret_cast<iconv_t>(-1);
 }
 
-bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict,
-                    std::u16string* out, bool* invalid) {
+bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, std::u16string* out,
+                    bool* invalid) {
   *invalid = false;
   out->clear();
   iconv_t cd = Descriptor(codePage, true);
@@ -168,9 +172,8 @@ std::uint32_t Resolve(const SimCodePages& pages, std::uint32_t codePage) {
 
 }  // namespace
 
-int SimCodePages::MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
-                                      const char* text, int length, platform::WChar* buffer,
-                                      int capacity) {
+int SimCodePages::MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags, const char* text,
+                                      int length, platform::WChar* buffer, int capacity) {
   const std::uint32_t cp = Resolve(*this, codePage);
   if (text == nullptr || length == 0 || length < -1 || capacity < 0 ||
       (buffer == nullptr && capacity > 0) || cp == kCpUtf7 || cp == 2) {

@@ -17,8 +17,8 @@ inline constexpr std::uint32_t kMbErrInvalidChars = 0x8;
 
 class SimCodePages final : public platform::CodePages {
  public:
-  int MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags, const char* text,
-                          int length, platform::WChar* buffer, int capacity) override;
+  int MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags, const char* text, int length,
+                          platform::WChar* buffer, int capacity) override;
   int WideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags, const platform::WChar* text,
                           int length, char* buffer, int capacity, const char* defaultChar,
                           bool* usedDefault) override;
@@ -42,8 +42,8 @@ class SimCodePages final : public platform::CodePages {
 
 // Conversion on its own, for a code page already resolved (no CP_ACP).
 // False when iconv does not know the code page.
-bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict,
-                    std::u16string* out, bool* invalid);
+bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, std::u16string* out,
+                    bool* invalid);
 bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defaultChar,
                     std::string* out, bool* usedDefault);
 bool CodePageKnown(std::uint32_t codePage);

@@ -65,44 +65,44 @@ Bytes DefaultRecord() {
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(0xC0 + i % 0x20);
   r[0] = r[1] = r[2] = 0x77;  // "www"
   r[3] = 0x01;
-  Put32(r, 4, 0);       // image file format
-  Put32(r, 8, 5);       // colour depth: true colour
-  r[12] = 1;            // dither threshold is non-zero
-  Put32(r, 16, 0);      // fill order
-  Put32(r, 20, 0);      // compression: none
-  Put32(r, 24, 75);     // TIFF JPEG quality
-  Put32(r, 28, 0);      // page mode
-  Put32(r, 32, 0);      // segmentation
-  Put32(r, 36, 0);      // dither type
-  Put32(r, 40, 2);      // dither colour threshold
-  Put32(r, 44, 0);      // print max page
-  Put32(r, 48, 0);      // save mode
+  Put32(r, 4, 0);    // image file format
+  Put32(r, 8, 5);    // colour depth: true colour
+  r[12] = 1;         // dither threshold is non-zero
+  Put32(r, 16, 0);   // fill order
+  Put32(r, 20, 0);   // compression: none
+  Put32(r, 24, 75);  // TIFF JPEG quality
+  Put32(r, 28, 0);   // page mode
+  Put32(r, 32, 0);   // segmentation
+  Put32(r, 36, 0);   // dither type
+  Put32(r, 40, 2);   // dither colour threshold
+  Put32(r, 44, 0);   // print max page
+  Put32(r, 48, 0);   // save mode
   PutText(r, 52, 260, u"C:\\Users\\Public\\Documents");
   PutText(r, 572, 260, u"Untitled");
-  r[1613] = 0;          // overwrite existing file
-  r[1614] = 0;          // auto open
-  r[1615] = 0;          // run notify program
+  r[1613] = 0;  // overwrite existing file
+  r[1614] = 0;  // auto open
+  r[1615] = 0;  // run notify program
   PutText(r, 1616, 260, u"");
-  r[2140] = 0;          // redirect to a printer
+  r[2140] = 0;  // redirect to a printer
   PutText(r, 2142, 128, u"");
   Put16(r, 2398, 0);
   Put16(r, 2400, 0);
-  r[2402] = 0;          // transfer by FTP
+  r[2402] = 0;  // transfer by FTP
   PutText(r, 2404, 56, u"");
-  Put16(r, 2516, 21);   // FTP port
+  Put16(r, 2516, 21);  // FTP port
   PutText(r, 2518, 56, u"");
   PutText(r, 2630, 20, u"");
   PutText(r, 2670, 260, u"");
-  Put32(r, 3192, 75);   // JPEG quality
-  Put32(r, 3196, 0);    // JPEG progressive
-  Put32(r, 3208, 0);    // text code mode
-  Put32(r, 3212, 0);    // embed fonts
-  Put32(r, 3216, 4);    // PDF version (1.4)
-  Put32(r, 3220, 75);   // PDF image quality
-  r[3224] = 0;          // PDF open password needed
+  Put32(r, 3192, 75);  // JPEG quality
+  Put32(r, 3196, 0);   // JPEG progressive
+  Put32(r, 3208, 0);   // text code mode
+  Put32(r, 3212, 0);   // embed fonts
+  Put32(r, 3216, 4);   // PDF version (1.4)
+  Put32(r, 3220, 75);  // PDF image quality
+  r[3224] = 0;         // PDF open password needed
   PutText(r, 3226, 20, u"");
-  r[3266] = 0;          // force fax resolution
-  r[3272] = 0;          // simulate the printer's paper
+  r[3266] = 0;  // force fax resolution
+  r[3272] = 0;  // simulate the printer's paper
   return r;
 }
 
@@ -116,22 +116,22 @@ Bytes BuildDriverDefault(const std::string& deviceName, const DriverOptions& dri
   Put16(d, 36, kDevModePublicSize);
   Put16(d, 38, driver.extraSize);
   Put32(d, 40, kDriverFields);
-  Put16(d, 44, 1);       // portrait
-  Put16(d, 46, 257);     // "test page 1s"
+  Put16(d, 44, 1);    // portrait
+  Put16(d, 46, 257);  // "test page 1s"
   Put16(d, 48, 5940);
   Put16(d, 50, 3200);
-  Put16(d, 52, 100);     // scale
-  Put16(d, 54, 1);       // copies
-  Put16(d, 56, 7);       // DMBIN_AUTO
-  Put16(d, 58, 300);     // print quality
-  Put16(d, 60, 2);       // DMCOLOR_COLOR
-  Put16(d, 62, 1);       // DMDUP_SIMPLEX
-  Put16(d, 64, 300);     // y resolution
-  Put16(d, 66, 1);       // DMTT_BITMAP
-  Put16(d, 68, 0);       // collate off
+  Put16(d, 52, 100);  // scale
+  Put16(d, 54, 1);    // copies
+  Put16(d, 56, 7);    // DMBIN_AUTO
+  Put16(d, 58, 300);  // print quality
+  Put16(d, 60, 2);    // DMCOLOR_COLOR
+  Put16(d, 62, 1);    // DMDUP_SIMPLEX
+  Put16(d, 64, 300);  // y resolution
+  Put16(d, 66, 1);    // DMTT_BITMAP
+  Put16(d, 68, 0);    // collate off
   const char form[] = "test page 1s";
   std::memcpy(d.data() + 70, form, sizeof form - 1);
-  Put32(d, 120, 1);      // dmNup: DMNUP_SYSTEM
+  Put32(d, 120, 1);  // dmNup: DMNUP_SYSTEM
 
   // The driver-extra area: a pattern free of 0x77, the two driver bytes at
   // area offsets 58 (colour mode of true colour) and 60 (dither type), and

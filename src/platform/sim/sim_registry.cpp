@@ -178,8 +178,8 @@ long SimRegistry::Create(HKey parent, const std::u16string& subKey, std::uint32_
   return kErrorSuccess;
 }
 
-long SimRegistry::OpenKeyExA(HKey parent, const char* subKey, std::uint32_t,
-                             std::uint32_t access, HKey* result) {
+long SimRegistry::OpenKeyExA(HKey parent, const char* subKey, std::uint32_t, std::uint32_t access,
+                             HKey* result) {
   std::lock_guard lock(m_.mutex);
   return Open(parent, FromAnsi(subKey), access, result);
 }

@@ -30,8 +30,8 @@ class SimRegistry final : public platform::Registry {
                     const platform::WChar* keyClass, std::uint32_t options, std::uint32_t access,
                     const void* security, platform::HKey* result,
                     std::uint32_t* disposition) override;
-  long SetValueExA(platform::HKey key, const char* name, std::uint32_t reserved,
-                   std::uint32_t type, const std::uint8_t* data, std::uint32_t size) override;
+  long SetValueExA(platform::HKey key, const char* name, std::uint32_t reserved, std::uint32_t type,
+                   const std::uint8_t* data, std::uint32_t size) override;
   long SetValueExW(platform::HKey key, const platform::WChar* name, std::uint32_t reserved,
                    std::uint32_t type, const std::uint8_t* data, std::uint32_t size) override;
   long QueryValueExA(platform::HKey key, const char* name, std::uint32_t* reserved,

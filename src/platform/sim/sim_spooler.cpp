@@ -57,9 +57,8 @@ bool SimSpooler::OpenPrinterA(const char* name, PrinterHandle* handle,
   }
   *handle = 0;
   // A null name would open the print server, which the stand-in does not have.
-  PrinterRecord* p = name == nullptr
-                         ? nullptr
-                         : m_.FindPrinter(m_.codePages.ToWide(platform::kCpAcp, name));
+  PrinterRecord* p =
+      name == nullptr ? nullptr : m_.FindPrinter(m_.codePages.ToWide(platform::kCpAcp, name));
   if (p == nullptr) {
     Fail(platform::kErrorInvalidPrinterName);
     return false;
@@ -100,7 +99,8 @@ bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
     return false;
   }
   const Bytes* dm = p->userDevMode ? &*p->userDevMode : nullptr;
-  const std::size_t total = dm != nullptr ? kDevModeOffset + dm->size() : sizeof(platform::PrinterInfo9);
+  const std::size_t total =
+      dm != nullptr ? kDevModeOffset + dm->size() : sizeof(platform::PrinterInfo9);
   *needed = static_cast<std::uint32_t>(total);
   if (buffer == nullptr || size < total) {
     Fail(platform::kErrorInsufficientBuffer);
@@ -153,9 +153,9 @@ bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
   return true;
 }
 
-std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handle,
-                                             char* deviceName, platform::DevModeA* out,
-                                             platform::DevModeA* in, std::uint32_t mode) {
+std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handle, char* deviceName,
+                                             platform::DevModeA* out, platform::DevModeA* in,
+                                             std::uint32_t mode) {
   std::lock_guard lock(m_.mutex);
   PrinterRecord* p = nullptr;
   if (handle != 0) {

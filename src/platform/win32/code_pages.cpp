@@ -11,8 +11,8 @@ using win32::ToWide;
 
 class Win32CodePages final : public CodePages {
  public:
-  int MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags, const char* text,
-                          int length, WChar* buffer, int capacity) override {
+  int MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags, const char* text, int length,
+                          WChar* buffer, int capacity) override {
     return ::MultiByteToWideChar(codePage, flags, text, length, ToWide(buffer), capacity);
   }
 

@@ -49,8 +49,8 @@ class Win32Registry final : public Registry {
   }
 
   long CreateKeyExA(HKey parent, const char* subKey, std::uint32_t reserved, const char* keyClass,
-                    std::uint32_t options, std::uint32_t access, const void* security,
-                    HKey* result, std::uint32_t* disposition) override {
+                    std::uint32_t options, std::uint32_t access, const void* security, HKey* result,
+                    std::uint32_t* disposition) override {
     HKEY key = nullptr;
     DwordInOut disp(disposition);
     const LONG rc = ::RegCreateKeyExA(
@@ -60,9 +60,9 @@ class Win32Registry final : public Registry {
     return rc;
   }
 
-  long CreateKeyExW(HKey parent, const WChar* subKey, std::uint32_t reserved,
-                    const WChar* keyClass, std::uint32_t options, std::uint32_t access,
-                    const void* security, HKey* result, std::uint32_t* disposition) override {
+  long CreateKeyExW(HKey parent, const WChar* subKey, std::uint32_t reserved, const WChar* keyClass,
+                    std::uint32_t options, std::uint32_t access, const void* security, HKey* result,
+                    std::uint32_t* disposition) override {
     HKEY key = nullptr;
     DwordInOut disp(disposition);
     const LONG rc = ::RegCreateKeyExW(

@@ -22,8 +22,8 @@ class Win32Spooler final : public Spooler {
       real.DesiredAccess = defaults->DesiredAccess;
     }
     HANDLE opened = nullptr;
-    const BOOL ok = ::OpenPrinterA(const_cast<char*>(name), &opened,
-                                   defaults != nullptr ? &real : nullptr);
+    const BOOL ok =
+        ::OpenPrinterA(const_cast<char*>(name), &opened, defaults != nullptr ? &real : nullptr);
     if (handle != nullptr) *handle = ok ? FromHandle(opened) : 0;
     return ok != FALSE;
   }

@@ -41,8 +41,8 @@ constexpr WORD kDriverVersion = 0x0001;
 // The public fields the driver knows.
 constexpr DWORD kDriverFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
                                 DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
-                                DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION |
-                                DM_COLLATE | DM_FORMNAME;
+                                DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE |
+                                DM_FORMNAME;
 constexpr LONG kFailed = -1;
 
 // Little-endian stores into the private record, byte by byte.
@@ -70,45 +70,45 @@ struct FieldDefault {
   const char* text;
 };
 constexpr FieldDefault kDefaults[] = {
-    {3, 1, Kind::Byte, 1, nullptr},            // record version
-    {4, 4, Kind::Int32, 0, nullptr},           // image file format
-    {8, 4, Kind::Int32, 5, nullptr},           // colour depth: true colour
-    {12, 1, Kind::Byte, 1, nullptr},           // dither threshold is non-zero
-    {16, 4, Kind::Int32, 0, nullptr},          // fill order
-    {20, 4, Kind::Int32, 0, nullptr},          // compression: none
-    {24, 4, Kind::Int32, 75, nullptr},         // TIFF JPEG quality
-    {28, 4, Kind::Int32, 0, nullptr},          // page mode
-    {32, 4, Kind::Int32, 0, nullptr},          // segmentation
-    {36, 4, Kind::Int32, 0, nullptr},          // dither type
-    {40, 4, Kind::Int32, 2, nullptr},          // dither colour threshold
-    {44, 4, Kind::Int32, 0, nullptr},          // print max page
-    {48, 4, Kind::Int32, 0, nullptr},          // save mode
+    {3, 1, Kind::Byte, 1, nullptr},                            // record version
+    {4, 4, Kind::Int32, 0, nullptr},                           // image file format
+    {8, 4, Kind::Int32, 5, nullptr},                           // colour depth: true colour
+    {12, 1, Kind::Byte, 1, nullptr},                           // dither threshold is non-zero
+    {16, 4, Kind::Int32, 0, nullptr},                          // fill order
+    {20, 4, Kind::Int32, 0, nullptr},                          // compression: none
+    {24, 4, Kind::Int32, 75, nullptr},                         // TIFF JPEG quality
+    {28, 4, Kind::Int32, 0, nullptr},                          // page mode
+    {32, 4, Kind::Int32, 0, nullptr},                          // segmentation
+    {36, 4, Kind::Int32, 0, nullptr},                          // dither type
+    {40, 4, Kind::Int32, 2, nullptr},                          // dither colour threshold
+    {44, 4, Kind::Int32, 0, nullptr},                          // print max page
+    {48, 4, Kind::Int32, 0, nullptr},                          // save mode
     {52, 520, Kind::Text, 0, "C:\\Users\\Public\\Documents"},  // image file path
-    {572, 520, Kind::Text, 0, "Untitled"},     // image file name
-    {1613, 1, Kind::Byte, 0, nullptr},         // overwrite existing file
-    {1614, 1, Kind::Byte, 0, nullptr},         // auto open
-    {1615, 1, Kind::Byte, 0, nullptr},         // run the notify program
-    {1616, 520, Kind::Text, 0, ""},            // notify program path
-    {2140, 1, Kind::Byte, 0, nullptr},         // redirect to a printer
-    {2142, 256, Kind::Text, 0, ""},            // redirect printer name
-    {2398, 2, Kind::Int16, 0, nullptr},        // redirect offset x
-    {2400, 2, Kind::Int16, 0, nullptr},        // redirect offset y
-    {2402, 1, Kind::Byte, 0, nullptr},         // transfer by FTP
-    {2404, 112, Kind::Text, 0, ""},            // FTP host
-    {2516, 2, Kind::Int16, 21, nullptr},       // FTP port
-    {2518, 112, Kind::Text, 0, ""},            // FTP user
-    {2630, 40, Kind::Text, 0, ""},             // FTP password
-    {2670, 520, Kind::Text, 0, ""},            // FTP directory
-    {3192, 4, Kind::Int32, 75, nullptr},       // JPEG quality
-    {3196, 4, Kind::Int32, 0, nullptr},        // JPEG progressive
-    {3208, 4, Kind::Int32, 0, nullptr},        // text code mode
-    {3212, 4, Kind::Int32, 0, nullptr},        // embed fonts
-    {3216, 4, Kind::Int32, 4, nullptr},        // PDF version (1.4)
-    {3220, 4, Kind::Int32, 75, nullptr},       // PDF image quality
-    {3224, 1, Kind::Byte, 0, nullptr},         // PDF open needs a password
-    {3226, 40, Kind::Text, 0, ""},             // PDF open password
-    {3266, 1, Kind::Byte, 0, nullptr},         // force fax resolution
-    {3272, 1, Kind::Byte, 0, nullptr},         // simulate the printer's paper
+    {572, 520, Kind::Text, 0, "Untitled"},                     // image file name
+    {1613, 1, Kind::Byte, 0, nullptr},                         // overwrite existing file
+    {1614, 1, Kind::Byte, 0, nullptr},                         // auto open
+    {1615, 1, Kind::Byte, 0, nullptr},                         // run the notify program
+    {1616, 520, Kind::Text, 0, ""},                            // notify program path
+    {2140, 1, Kind::Byte, 0, nullptr},                         // redirect to a printer
+    {2142, 256, Kind::Text, 0, ""},                            // redirect printer name
+    {2398, 2, Kind::Int16, 0, nullptr},                        // redirect offset x
+    {2400, 2, Kind::Int16, 0, nullptr},                        // redirect offset y
+    {2402, 1, Kind::Byte, 0, nullptr},                         // transfer by FTP
+    {2404, 112, Kind::Text, 0, ""},                            // FTP host
+    {2516, 2, Kind::Int16, 21, nullptr},                       // FTP port
+    {2518, 112, Kind::Text, 0, ""},                            // FTP user
+    {2630, 40, Kind::Text, 0, ""},                             // FTP password
+    {2670, 520, Kind::Text, 0, ""},                            // FTP directory
+    {3192, 4, Kind::Int32, 75, nullptr},                       // JPEG quality
+    {3196, 4, Kind::Int32, 0, nullptr},                        // JPEG progressive
+    {3208, 4, Kind::Int32, 0, nullptr},                        // text code mode
+    {3212, 4, Kind::Int32, 0, nullptr},                        // embed fonts
+    {3216, 4, Kind::Int32, 4, nullptr},                        // PDF version (1.4)
+    {3220, 4, Kind::Int32, 75, nullptr},                       // PDF image quality
+    {3224, 1, Kind::Byte, 0, nullptr},                         // PDF open needs a password
+    {3226, 40, Kind::Text, 0, ""},                             // PDF open password
+    {3266, 1, Kind::Byte, 0, nullptr},                         // force fax resolution
+    {3272, 1, Kind::Byte, 0, nullptr},                         // simulate the printer's paper
 };
 
 void FillDefaultRecord(std::uint8_t* record) {
@@ -117,10 +117,18 @@ void FillDefaultRecord(std::uint8_t* record) {
   for (const FieldDefault& f : kDefaults) {
     std::uint8_t* p = record + f.offset;
     switch (f.kind) {
-      case Kind::Int32: Put32(p, f.number); break;
-      case Kind::Int16: Put16(p, static_cast<std::uint16_t>(f.number)); break;
-      case Kind::Byte: *p = static_cast<std::uint8_t>(f.number); break;
-      case Kind::Text: PutText(p, f.bytes, f.text); break;
+      case Kind::Int32:
+        Put32(p, f.number);
+        break;
+      case Kind::Int16:
+        Put16(p, static_cast<std::uint16_t>(f.number));
+        break;
+      case Kind::Byte:
+        *p = static_cast<std::uint8_t>(f.number);
+        break;
+      case Kind::Text:
+        PutText(p, f.bytes, f.text);
+        break;
     }
   }
 }
@@ -147,13 +155,14 @@ PrinterConfig ReadConfig(const WCHAR* printer) {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return config;
   DWORD value = 0, size = sizeof value, type = 0;
   if (RegQueryValueExW(key, L"RefuseMerge", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                       &size) == ERROR_SUCCESS && type == REG_DWORD) {
+                       &size) == ERROR_SUCCESS &&
+      type == REG_DWORD) {
     config.refuseMerge = value != 0;
   }
   size = sizeof value;
   if (RegQueryValueExW(key, L"RecordOffset", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                       &size) == ERROR_SUCCESS && type == REG_DWORD &&
-      ExtraSizeFor(value) <= 0xFFFF) {
+                       &size) == ERROR_SUCCESS &&
+      type == REG_DWORD && ExtraSizeFor(value) <= 0xFFFF) {
     config.recordOffset = value;
     config.extraSize = ExtraSizeFor(value);
   }
@@ -369,26 +378,36 @@ LONG WINAPI DrvDocumentPropertySheets(void* propertySheet, LPARAM param) {
   return Answer(*header);
 }
 
-DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, PWSTR deviceName, WORD capability,
-                                   void* output, DEVMODEW*) {
+DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, PWSTR deviceName, WORD capability, void* output,
+                                   DEVMODEW*) {
   const PrinterConfig config = ReadConfig(deviceName);
   static const WORD kPapers[] = {DMPAPER_A4, DMPAPER_LETTER};
   static const POINT kPaperSizes[] = {{2100, 2970}, {2159, 2794}};
   static const WCHAR kPaperNames[][64] = {L"A4", L"Letter"};
   static const LONG kResolutions[][2] = {{1200, 1200}, {600, 600}, {300, 300}, {204, 196},
-                                         {200, 200}, {204, 98}, {200, 100}};
+                                         {200, 200},   {204, 98},  {200, 100}};
   (void)printer;
   switch (capability) {
-    case DC_FIELDS: return kDriverFields;
-    case DC_SIZE: return sizeof(DEVMODEW);
-    case DC_EXTRA: return static_cast<DWORD>(config.extraSize);
-    case DC_VERSION: return DM_SPECVERSION;
-    case DC_DRIVER: return kDriverVersion;
-    case DC_ORIENTATION: return 90;
-    case DC_COPIES: return 1;
-    case DC_COLORDEVICE: return 1;
-    case DC_DUPLEX: return 0;
-    case DC_BINS: return 0;
+    case DC_FIELDS:
+      return kDriverFields;
+    case DC_SIZE:
+      return sizeof(DEVMODEW);
+    case DC_EXTRA:
+      return static_cast<DWORD>(config.extraSize);
+    case DC_VERSION:
+      return DM_SPECVERSION;
+    case DC_DRIVER:
+      return kDriverVersion;
+    case DC_ORIENTATION:
+      return 90;
+    case DC_COPIES:
+      return 1;
+    case DC_COLORDEVICE:
+      return 1;
+    case DC_DUPLEX:
+      return 0;
+    case DC_BINS:
+      return 0;
     case DC_PAPERS:
       if (output != nullptr) std::memcpy(output, kPapers, sizeof kPapers);
       return 2;
@@ -401,7 +420,8 @@ DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, PWSTR deviceName, WORD capabi
     case DC_ENUMRESOLUTIONS:
       if (output != nullptr) std::memcpy(output, kResolutions, sizeof kResolutions);
       return 7;
-    default: return GDI_ERROR;
+    default:
+      return GDI_ERROR;
   }
 }
 

@@ -26,7 +26,7 @@ inline constexpr std::size_t kDefaultExtraSize = 3344;
 
 inline constexpr std::size_t ExtraSizeFor(std::size_t recordOffset) {
   return recordOffset + kRecordSize > kDefaultExtraSize ? recordOffset + kRecordSize
-                                                         : kDefaultExtraSize;
+                                                        : kDefaultExtraSize;
 }
 
 // Per-printer settings of the driver, under HKEY_LOCAL_MACHINE in the
