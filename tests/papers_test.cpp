@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "devmode/le_bytes.h"
 #include "papers/custom_papers.h"
 #include "papers/paper_catalogue.h"
+#include "platform/le_bytes.h"
 #include "platform/scoped_key.h"
 #include "platform/types.h"
 #include "printer_settings.h"

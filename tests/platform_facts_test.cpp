@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "devmode/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "platform/platform.h"
 #include "platform/types.h"
 #include "support/test_machine.h"

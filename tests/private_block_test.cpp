@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "devmode/le_bytes.h"
 #include "devmode/private_block.h"
+#include "platform/le_bytes.h"
 
 namespace ps::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "devmode/le_bytes.h"
 #include "devmode/private_block.h"
+#include "platform/le_bytes.h"
 #include "platform/types.h"
 #include "printer_settings.h"
 #include "support/test_machine.h"

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "devmode/le_bytes.h"
+#include "platform/le_bytes.h"
 
 namespace ps {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "devmode/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "platform/platform.h"
 
 namespace ps::platform {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "devmode/devmode_access.h"
-#include "devmode/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 
 namespace ps::test {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "devmode/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
 

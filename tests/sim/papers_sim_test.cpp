@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "devmode/heap_buffer.h"
-#include "devmode/le_bytes.h"
 #include "papers/paper_catalogue.h"
+#include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "platform/types.h"
 #include "printer_settings.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "devmode/heap_buffer.h"
-#include "devmode/le_bytes.h"
 #include "devmode/private_block.h"
+#include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "devmode/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "platform/types.h"
 #include "printer_settings.h"
 #include "support/test_machine.h"

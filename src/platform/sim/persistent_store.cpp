@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/le_bytes.h"
 #include "platform/sim/case_fold.h"
 #include "platform/sim/machine_impl.h"
 
@@ -110,24 +111,6 @@ CREATE TABLE broadcasts(seq INTEGER PRIMARY KEY, window INTEGER NOT NULL,
 )sql";
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes UnitsToBytes(const std::u16string& units) {
-  Bytes b;
-  b.reserve(units.size() * 2);
-  for (char16_t u : units) {
-    b.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    b.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
-  return b;
-}
-
-std::u16string BytesToUnits(const Bytes& b) {
-  std::u16string units;
-  for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
-  }
-  return units;
-}
 
 // One prepared statement, finalized on every path.
 class Statement {
@@ -250,7 +233,7 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
       KeyRecord k;
       const std::int64_t id = q.ColumnInt(0);
       k.parent = static_cast<std::uint64_t>(q.ColumnInt(1));
-      k.name = BytesToUnits(q.ColumnBlob(2));
+      k.name = ps::LeBytesToUtf16(q.ColumnBlob(2));
       k.denied = static_cast<std::uint32_t>(q.ColumnInt(3));
       k.deniedBelow = static_cast<std::uint32_t>(q.ColumnInt(4));
       if (id <= 0) return corrupt("a key without an id");
@@ -264,7 +247,7 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
     while ((rc = q.Step()) == SQLITE_ROW) {
       auto it = s.registry.keys.find(static_cast<std::uint64_t>(q.ColumnInt(0)));
       if (it == s.registry.keys.end()) return corrupt("a value of no key");
-      it->second.values.push_back(ValueRecord{BytesToUnits(q.ColumnBlob(1)),
+      it->second.values.push_back(ValueRecord{ps::LeBytesToUtf16(q.ColumnBlob(1)),
                                               static_cast<std::uint32_t>(q.ColumnInt(2)),
                                               q.ColumnBlob(3)});
     }
@@ -310,7 +293,7 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
     while ((rc = q.Step()) == SQLITE_ROW) {
       PrinterRecord p;
       p.id = static_cast<std::uint64_t>(q.ColumnInt(0));
-      p.name = BytesToUnits(q.ColumnBlob(1));
+      p.name = ps::LeBytesToUtf16(q.ColumnBlob(1));
       const std::int64_t extra = q.ColumnInt(2);
       const std::int64_t offset = q.ColumnInt(3);
       if (extra < 0 || extra > 0xFFFF || offset < 0) return corrupt("a printer's driver");
@@ -380,7 +363,7 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
                   "VALUES(?, ?, ?, ?, ?)");
       if (!q.Int(1, key)
                .Int(2, static_cast<std::int64_t>(k.parent))
-               .Blob(3, UnitsToBytes(k.name))
+               .Blob(3, ps::Utf16ToLeBytes(k.name))
                .Int(4, k.denied)
                .Int(5, k.deniedBelow)
                .Run()) {
@@ -395,7 +378,7 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
         const ValueRecord& v = k.values[i];
         if (!q.Int(1, key)
                  .Int(2, static_cast<std::int64_t>(i))
-                 .Blob(3, UnitsToBytes(v.name))
+                 .Blob(3, ps::Utf16ToLeBytes(v.name))
                  .Int(4, v.type)
                  .Blob(5, v.data)
                  .Run()) {
@@ -417,7 +400,7 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
                 "private_record, refuse_merge, fail_set_printer, refuse_open, driver_default, "
                 "user_devmode) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.Int(1, static_cast<std::int64_t>(p.id))
-        .Blob(2, UnitsToBytes(p.name))
+        .Blob(2, ps::Utf16ToLeBytes(p.name))
         .Int(3, p.driver.extraSize)
         .Int(4, static_cast<std::int64_t>(p.driver.recordOffset))
         .Int(5, p.driver.privateRecord)

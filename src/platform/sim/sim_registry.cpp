@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/le_bytes.h"
 #include "platform/sim/machine_impl.h"
 #include "platform/sim/registry_tree.h"
 
@@ -42,24 +43,6 @@ std::uint32_t Requested(std::uint32_t access, std::uint32_t allowed) {
 
 bool IsStringType(std::uint32_t type) {
   return type == platform::kRegSz || type == platform::kRegExpandSz || type == kRegMultiSz;
-}
-
-std::vector<std::uint8_t> UnitsToBytes(std::u16string_view units) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(units.size() * 2);
-  for (char16_t u : units) {
-    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
-  return bytes;
-}
-
-std::u16string BytesToUnits(const std::vector<std::uint8_t>& bytes) {
-  std::u16string units;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-  }
-  return units;
 }
 
 std::u16string WideArg(const platform::WChar* text) {
@@ -214,7 +197,7 @@ long SimRegistry::SetValue(HKey key, const std::u16string& name, std::uint32_t t
   if (narrow && IsStringType(type)) {
     // The narrow form stores the text converted from the ANSI code page,
     // exactly the bytes given (with the terminator when size counts it).
-    bytes = UnitsToBytes(m_.codePages.ToWide(
+    bytes = ps::Utf16ToLeBytes(m_.codePages.ToWide(
         platform::kCpAcp, std::string_view(reinterpret_cast<const char*>(data), size)));
   }
   RegistryTree(m_.state.registry).SetValue(t.key, name, type, std::move(bytes));
@@ -246,7 +229,7 @@ long SimRegistry::QueryValue(HKey key, const std::u16string& name, std::uint32_t
   // the narrow form gives strings in the ANSI code page.
   std::vector<std::uint8_t> out = v->data;
   if (narrow && IsStringType(v->type)) {
-    const std::string text = m_.codePages.ToNarrow(platform::kCpAcp, BytesToUnits(v->data));
+    const std::string text = m_.codePages.ToNarrow(platform::kCpAcp, ps::LeBytesToUtf16(v->data));
     out.assign(text.begin(), text.end());
   }
   if (type != nullptr) *type = v->type;
