@@ -32,6 +32,14 @@ class Spooler {
                                            char* deviceName, DevModeA* out, DevModeA* in,
                                            std::uint32_t mode) = 0;
 
+  // Bracket one commit, from its read of the user's DEVMODE to its store, so
+  // that a machine able to serialise writers does so for that span. Windows
+  // offers no such lock: there the span is unguarded and these do nothing.
+  // BeginUpdate false: the span could not be guarded, and nothing should be
+  // stored.
+  virtual bool BeginUpdate(PrinterHandle /*handle*/) { return true; }
+  virtual void EndUpdate(PrinterHandle /*handle*/) {}
+
   virtual std::uint32_t GetLastError() = 0;
   virtual void SetLastError(std::uint32_t error) = 0;
 };
