@@ -1,0 +1,43 @@
+# What `cmake --install` puts where: the library with its public headers, a
+# CMake package (find_package(PrinterSettings) gives the imported target
+# PrinterSettings::printersettings), a pkg-config file, and the README and
+# licence. The tool's own rules are beside it, in tools/printer-settings/.
+# Every path in the installed files is relative to the installed tree, so
+# the tree can be moved (or unpacked from a zip) anywhere.
+include(CMakePackageConfigHelpers)
+
+set(PS_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/PrinterSettings)
+
+install(TARGETS printersettings EXPORT PrinterSettingsTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT PrinterSettingsTargets
+  NAMESPACE PrinterSettings::
+  DESTINATION ${PS_PACKAGE_DIR})
+
+configure_package_config_file(cmake/PrinterSettingsConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/PrinterSettingsConfig.cmake
+  INSTALL_DESTINATION ${PS_PACKAGE_DIR})
+# Before 1.0 a minor release may break what the one before offered, so only
+# the same major and minor version satisfies a request.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/PrinterSettingsConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/PrinterSettingsConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/PrinterSettingsConfigVersion.cmake
+  DESTINATION ${PS_PACKAGE_DIR})
+
+# The pkg-config file finds the prefix from its own place.
+set(PS_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH PS_PC_TO_PREFIX /${PS_PC_DIR} /)
+string(REGEX REPLACE "/$" "" PS_PC_TO_PREFIX "${PS_PC_TO_PREFIX}")
+configure_file(cmake/printersettings.pc.in ${CMAKE_CURRENT_BINARY_DIR}/printersettings.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/printersettings.pc DESTINATION ${PS_PC_DIR})
+
+if(WIN32)
+  install(FILES README.md LICENSE DESTINATION .)
+else()
+  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/printer-settings)
+endif()
