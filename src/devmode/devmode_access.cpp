@@ -54,8 +54,23 @@ DevModeAccess::DevModeAccess(const char* printerName, int mode) : mode_(mode) {
     OpenForRead();
 }
 
+std::optional<std::size_t> DevModeAccess::StoredDevModeBytes(const std::uint8_t* record,
+                                                             std::size_t recordSize,
+                                                             const void* devMode) {
+  const auto* p = static_cast<const std::uint8_t*>(devMode);
+  const std::uint8_t* end = record + recordSize;
+  if (recordSize < sizeof(platform::PrinterInfo9) || p < record + sizeof(platform::PrinterInfo9) ||
+      p >= end)
+    return std::nullopt;
+  const auto held = static_cast<std::size_t>(end - p);
+  if (held < kDevModePublicSize) return std::nullopt;
+  return held;
+}
+
 DevModeAccess::~DevModeAccess() {
-  if (mode_ == kWriteMode && devMode_ != nullptr && !record_.empty() && printer_.IsOpen()) Commit();
+  if (mode_ == kWriteMode && devMode_ != nullptr && !record_.empty() && printer_.IsOpen() &&
+      complete_)
+    Commit();
   // The members release the DEVMODE buffer, the record and the printer.
 }
 
@@ -84,15 +99,15 @@ void DevModeAccess::OpenForWrite() {
 
   if (DevModeA* stored = RecordDevMode(record_)) {
     // The spooler packs the DEVMODE into the record's buffer; one that lies
-    // elsewhere cannot be bounded and is not used.
-    const auto* begin = record_.data();
-    const auto* p = reinterpret_cast<const std::uint8_t*>(stored);
-    if (p < begin || p >= begin + record_.size()) return Empty();
-    held_ = static_cast<std::size_t>(begin + record_.size() - p);
-    if (held_ < kDevModePublicSize) return Empty();
+    // elsewhere, or over the record itself, cannot be bounded and is not used.
+    const auto held = StoredDevModeBytes(record_.data(), record_.size(), stored);
+    if (!held) return Empty();
+    held_ = *held;
     devMode_ = stored;
-    if (reinterpret_cast<std::uintptr_t>(p) % alignof(DevModeA) != 0 && !MoveToOwnBuffer(held_))
+    if (reinterpret_cast<std::uintptr_t>(stored) % alignof(DevModeA) != 0 &&
+        !MoveToOwnBuffer(held_))
       return Empty();
+    if (held_ < ClaimedSize(*devMode_)) CompleteFromDriver();
     return;
   }
 
@@ -148,6 +163,29 @@ bool DevModeAccess::MoveToOwnBuffer(std::size_t capacity) {
   block_.reset();
   blockSearched_ = false;
   return true;
+}
+
+void DevModeAccess::CompleteFromDriver() {
+  auto& spooler = platform::TheSpooler();
+  complete_ = false;
+  const std::size_t claimed = ClaimedSize(*devMode_);
+  const std::int32_t size =
+      spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
+  if (size <= 0) return;
+  const auto driverSize = static_cast<std::size_t>(size);
+  HeapBuffer current(driverSize);
+  if (current.empty() || spooler.DocumentPropertiesA(
+                             0, printer_.get(), name_, reinterpret_cast<DevModeA*>(current.data()),
+                             nullptr, platform::kDmOutBuffer) != platform::kIdOk)
+    return;
+  const std::size_t read = held_;
+  if (!MoveToOwnBuffer(std::max(claimed, driverSize))) return;
+  const std::size_t filled = std::min(claimed, driverSize);
+  if (filled > read) {
+    std::memcpy(devModeBuffer_.data() + read, current.data() + read, filled - read);
+    held_ = filled;
+  }
+  complete_ = held_ >= claimed;
 }
 
 void DevModeAccess::Commit() {

@@ -53,6 +53,12 @@ class DevModeAccess {
   // The driver's private record, or null when there is none.
   PrivateSettingsBlock* PrivateBlock();
 
+  // How many bytes of a level-9 record of `recordSize` bytes the DEVMODE at
+  // `devMode` holds: it must lie inside the record, past the PRINTER_INFO_9
+  // itself, with room for the public part. Nothing otherwise.
+  static std::optional<std::size_t> StoredDevModeBytes(const std::uint8_t* record,
+                                                       std::size_t recordSize, const void* devMode);
+
  private:
   void OpenForWrite();
   void OpenForRead();
@@ -61,6 +67,11 @@ class DevModeAccess {
   // `capacity` bytes, attached to the level-9 record. False if no memory.
   bool MoveToOwnBuffer(std::size_t capacity);
   std::size_t Capacity() const;
+  // A stored DEVMODE that holds fewer bytes than it claims gets the rest
+  // from the driver's current DEVMODE, so that a commit never stores as
+  // zeros bytes nobody read. Bytes the driver cannot give either leave the
+  // access unable to commit.
+  void CompleteFromDriver();
   void Empty();
 
   int mode_;
@@ -72,6 +83,8 @@ class DevModeAccess {
   std::size_t held_ = 0;
   std::optional<PrivateSettingsBlock> block_;
   bool blockSearched_ = false;
+  // False when part of what the DEVMODE claims was read from nowhere.
+  bool complete_ = true;
 };
 
 }  // namespace ps

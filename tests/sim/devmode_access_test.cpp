@@ -1,7 +1,9 @@
 // DEVMODE access over the stand-in spooler: what each mode fetches, what the
 // end of a write access commits, and that every handle and buffer is
 // released on every path.
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,21 +187,70 @@ TEST_F(DevModeAccessTest, SearchStartsAt156WhateverDmSizeSays) {
 
 TEST_F(DevModeAccessTest, TouchesOnlyTheBytesTheSpoolerReallyReturned) {
   // The stored DEVMODE claims its full driver-extra area but holds only part
-  // of it, cut inside the record.
+  // of it, cut inside the record. A write access takes the rest from the
+  // driver's current DEVMODE instead of reading past the bytes it was given.
   auto user = machine_.DriverDefault(kPrinter);
   const std::size_t recordAt = 156 + machine_.Driver(kPrinter)->recordOffset;
   user.resize(recordAt + 1000);
+  user[recordAt + 500] = 0x5A;  // a byte of the user's own, before the cut
   machine_.SetUserDevMode(kPrinter, user);
+  const auto driver = machine_.CurrentDevMode(kPrinter);
   {
     DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
     ASSERT_NE(access.DevMode(), nullptr);
-    EXPECT_EQ(access.HeldBytes(), user.size());
-    EXPECT_EQ(access.DriverExtraSize(), user.size() - 156);
-    EXPECT_EQ(access.PrivateBlock(), nullptr) << "a record cut short is no record";
+    ASSERT_EQ(access.HeldBytes(), driver.size());
+    const auto* held = reinterpret_cast<const std::uint8_t*>(access.DevMode());
+    EXPECT_TRUE(std::equal(user.begin(), user.end(), held)) << "the bytes read are kept";
+    EXPECT_TRUE(std::equal(driver.begin() + static_cast<std::ptrdiff_t>(user.size()), driver.end(),
+                           held + user.size()))
+        << "the rest is the driver's";
+    EXPECT_NE(access.PrivateBlock(), nullptr);
   }
   {
     DevModeAccess access(kPrinter, DevModeAccess::kReadMode);
     ASSERT_NE(access.DevMode(), nullptr);
+  }
+}
+
+TEST_F(DevModeAccessTest, StoresNothingOfADevModeNobodyCanComplete) {
+  // The stored DEVMODE claims more driver-extra bytes than it holds and than
+  // the driver's own DEVMODE has: the missing bytes would be zeros.
+  auto user = machine_.DriverDefault(kPrinter);
+  user.resize(400);
+  StoreU16(user.data() + offsetof(DevModeA, dmDriverExtra), 6000);
+  machine_.SetUserDevMode(kPrinter, user);
+  machine_.ResetCounts();
+  {
+    DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
+    ASSERT_NE(access.DevMode(), nullptr);
+    access.DevMode()->dmOrientation = 2;
+  }
+  EXPECT_EQ(machine_.Counts(kPrinter).setPrinter, 0);
+  EXPECT_EQ(machine_.Counts(kPrinter).mergeCalls, 0);
+  EXPECT_TRUE(machine_.Broadcasts().empty());
+  EXPECT_EQ(machine_.UserDevMode(kPrinter), user);
+}
+
+TEST(StoredDevModeBytes, OnlyADevModePackedAfterTheRecordAndInsideTheBuffer) {
+  alignas(8) std::uint8_t record[600] = {};
+  constexpr std::size_t kInfo = sizeof(platform::PrinterInfo9);
+  struct Case {
+    std::ptrdiff_t at;
+    std::optional<std::size_t> held;
+  };
+  const Case cases[] = {
+      {0, std::nullopt},  // over the pointer itself
+      {1, std::nullopt},
+      {static_cast<std::ptrdiff_t>(kInfo) - 1, std::nullopt},
+      {static_cast<std::ptrdiff_t>(kInfo), 600 - kInfo},
+      {8, 592},
+      {600 - 156, 156},
+      {600 - 155, std::nullopt},  // no room for the public part
+      {600, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::uint8_t* p = record + c.at;
+    EXPECT_EQ(DevModeAccess::StoredDevModeBytes(record, sizeof record, p), c.held) << c.at;
   }
 }
 

@@ -108,8 +108,9 @@ bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
   }
   platform::PrinterInfo9 info{nullptr};
   if (dm != nullptr) {
-    // The bytes really stored, however long their header says they are.
-    std::memcpy(buffer + kDevModeOffset, dm->data(), dm->size());
+    // The bytes really stored, however long their header says they are
+    // (none at all for an empty one: no copy from its null data).
+    if (!dm->empty()) std::memcpy(buffer + kDevModeOffset, dm->data(), dm->size());
     info.pDevMode = reinterpret_cast<platform::DevModeA*>(buffer + kDevModeOffset);
   }
   std::memcpy(buffer, &info, sizeof info);
