@@ -1,76 +1,50 @@
-// The tool's commands over the settings table.
+// The tool's commands, registered from one table: each has a name, a
+// one-line summary and a function that sets it up on the command line (its
+// options, subcommands and what it runs).
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <functional>
+#include <span>
 
-#include "papers.h"
-#include "settings_table.h"
+#include "exit_status.h"
+#include "session.h"
 
-class CPrinterSettings;
+namespace CLI {
+class App;
+}
 
 namespace pstool {
 
-struct GlobalOptions {
-  std::string printer;  // empty: the machine's default printer
-  std::string machine;  // empty: the stand-in machine's default place
-  bool showSecrets = false;
-  bool json = false;
+// What parsing the command line leaves for main.
+struct CommandLine {
+  GlobalOptions options;
+  // The command to run, set by the callback of the command given.
+  std::function<int()> run;
+  // The status when standard output cannot be written.
+  ExitStatus outputLost = kExitInternal;
 };
 
-// The printer a command works on, checked to be there.
-class Session {
- public:
-  explicit Session(const GlobalOptions& options);
-  ~Session();
-  CPrinterSettings& printer() { return *printer_; }
-  const std::string& name() const { return name_; }
-  const GlobalOptions& options() const { return options_; }
-  const std::vector<Paper>& papers();
-  void ForgetPapers() { papersRead_ = false; }
-  Value Get(const Setting& s);
-
- private:
-  GlobalOptions options_;
-  std::string name_;
-  std::unique_ptr<CPrinterSettings> printer_;
-  std::vector<Paper> papers_;
-  bool papersRead_ = false;
+struct Command {
+  const char* name;
+  const char* summary;
+  // Adds the command's options and subcommands to command, and a callback
+  // that sets line.run.
+  void (*setUp)(CLI::App& command, CommandLine& line);
 };
 
-int Printers(const GlobalOptions& options);
-int Show(const GlobalOptions& options);
-int Get(const GlobalOptions& options, const std::vector<std::string>& names);
-int Set(const GlobalOptions& options, const std::vector<std::string>& assignments);
+// In the order --help lists them.
+std::span<const Command> Commands();
 
-struct PaperSize {
-  double width = 0;
-  double height = 0;
-  std::string units = "cm";
-};
-int PapersList(const GlobalOptions& options);
-int PapersAdd(const GlobalOptions& options, const std::string& name, const PaperSize& size);
-int PapersDelete(const GlobalOptions& options, const std::string& name);
-int PapersSelect(const GlobalOptions& options, const std::string& paper);
-int PapersSize(const GlobalOptions& options, const PaperSize& size);
-
-// Shows the header or footer, or sets the fields given ("text=...", ...).
-int PageText(const GlobalOptions& options, const std::string& which,
-             const std::vector<std::pair<std::string, std::string>>& fields);
-
-int Export(const GlobalOptions& options, const std::string& file, bool includeSecrets);
-int Import(const GlobalOptions& options, const std::string& file);
-
-int MachineInfo(const GlobalOptions& options);
-int MachineAddPrinter(const GlobalOptions& options, const std::string& name, bool noPrivateRecord,
-                      bool refuseMerge);
-int MachineRemovePrinter(const GlobalOptions& options, const std::string& name);
-int MachineSetDefault(const GlobalOptions& options, const std::string& name);
-int MachineViews(const GlobalOptions& options, int views);
-int MachineLog(const GlobalOptions& options, bool clear);
-
-// The settings of the table, grouped, for help.
-std::string SettingsHelp();
+// The set-up functions of the table, each beside the command it runs.
+void SetUpPrinters(CLI::App& command, CommandLine& line);  // machine_commands.cpp
+void SetUpMachine(CLI::App& command, CommandLine& line);
+void SetUpShow(CLI::App& command, CommandLine& line);  // setting_commands.cpp
+void SetUpGet(CLI::App& command, CommandLine& line);
+void SetUpSet(CLI::App& command, CommandLine& line);
+void SetUpHeader(CLI::App& command, CommandLine& line);
+void SetUpFooter(CLI::App& command, CommandLine& line);
+void SetUpPapers(CLI::App& command, CommandLine& line);  // paper_commands.cpp
+void SetUpExport(CLI::App& command, CommandLine& line);  // profile_export.cpp
+void SetUpImport(CLI::App& command, CommandLine& line);  // profile_import.cpp
 
 }  // namespace pstool

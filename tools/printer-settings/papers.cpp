@@ -20,8 +20,8 @@ constexpr BuiltIn kBuiltIns[] = {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-double Centimetres(std::optional<long long> tenths, int wholeCm) {
-  return tenths ? static_cast<double>(*tenths) / 100.0 : wholeCm;
+double Centimetres(std::optional<long long> tenths, double missingCm) {
+  return tenths ? static_cast<double>(*tenths) / 100.0 : missingCm;
 }
 
 }  // namespace
@@ -63,8 +63,9 @@ std::vector<Paper> BuildCatalogue(CPrinterSettings& printer, const std::string& 
         {id, s.name, Centimetres(s.width, w), Centimetres(s.height, h), Paper::Origin::Custom});
   }
   if (stored.hasKey) {
-    papers.push_back({kCustomSizeId, "custom size", Centimetres(stored.customWidth, 22),
-                      Centimetres(stored.customHeight, 22), Paper::Origin::CustomSize});
+    papers.push_back(
+        {kCustomSizeId, "custom size", Centimetres(stored.customWidth, kMissingDimension / 100.0),
+         Centimetres(stored.customHeight, kMissingDimension / 100.0), Paper::Origin::CustomSize});
   }
   return papers;
 }

@@ -13,6 +13,9 @@ class CPrinterSettings;
 namespace pstool {
 
 inline constexpr long long kCustomSizeId = 256;
+// What the library takes a custom paper's width or height to be when the
+// machine keeps none, in tenths of a millimetre.
+inline constexpr long long kMissingDimension = 2200;
 
 struct Paper {
   enum class Origin { BuiltIn, Custom, CustomSize };

@@ -1,0 +1,48 @@
+// Setting values and saying what the printer stored: every command that
+// changes settings goes through Apply, and most report with Report.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "session.h"
+#include "settings_table.h"
+
+namespace pstool {
+
+// The setting of a command-line or profile name; Failure(kExitUsage) naming
+// the close ones when there is none.
+const Setting& SettingOrFail(const std::string& name);
+
+struct Assignment {
+  const Setting* setting;
+  Value value;
+};
+
+struct Outcome {
+  const Setting* setting;
+  Value requested;
+  Value stored;
+  bool ok = true;
+  bool unchanged = false;  // import: it already had the value
+  std::vector<std::string> notes;
+  std::string reason;  // why it was not stored
+};
+
+enum class ApplyMode {
+  // Every value is checked against the others first; one that does not
+  // suit them ends the command with a usage error and nothing changes.
+  kCommand,
+  // A value already in place is left alone, and one that does not suit the
+  // settings in effect is reported as not taken.
+  kImport,
+};
+
+// Sets each value in table order and reads it back.
+std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, ApplyMode mode);
+
+// Prints what was stored, one line each, and warns of what was not;
+// returns the exit status.
+int Report(Session& session, const std::vector<Outcome>& outcomes);
+
+}  // namespace pstool

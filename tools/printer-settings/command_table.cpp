@@ -1,0 +1,24 @@
+// The table of the tool's commands.
+#include "commands.h"
+
+namespace pstool {
+namespace {
+
+constexpr Command kCommands[] = {
+    {"printers", "list the printers of the machine (* marks the default)", SetUpPrinters},
+    {"show", "show every setting of the printer, grouped", SetUpShow},
+    {"get", "show settings: the value alone for one, NAME=VALUE for several", SetUpGet},
+    {"set", "change settings, each read back and shown as stored", SetUpSet},
+    {"papers", "the printer's paper catalogue (default: list)", SetUpPapers},
+    {"header", "show the page header, or change the fields given", SetUpHeader},
+    {"footer", "show the page footer, or change the fields given", SetUpFooter},
+    {"export", "write every setting of the printer as a JSON profile", SetUpExport},
+    {"import", "apply a profile, listing what did not take", SetUpImport},
+    {"machine", "manage the stand-in machine (Linux): printers and registry views", SetUpMachine},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+}  // namespace pstool

@@ -1,0 +1,92 @@
+#include "custom_papers.h"
+
+#include <cmath>
+
+#include "exit_status.h"
+#include "messages.h"
+#include "papers.h"
+#include "printer_settings.h"
+#include "values.h"
+
+namespace pstool {
+
+Tenths ToTenths(double size, const std::string& units, const char* what) {
+  if (!std::isfinite(size) || size <= 0) {
+    throw Failure(kExitUsage, std::string(what) + ": a size greater than 0 is needed");
+  }
+  Tenths t;
+  if (units == "cm") {
+    t.value = std::round(size * 100.0);
+  } else if (units == "mm") {
+    t.value = std::round(size * 10.0);
+  } else if (units == "tenths") {
+    t.value = std::round(size);
+  } else if (units == "in") {
+    // The library converts inches itself, rounding to tenths of a millimetre.
+    t.value = size;
+    t.units = 1;
+  } else {
+    throw Failure(kExitUsage,
+                  "units: " + Quoted(units) + " is not accepted; accepted: cm, mm, in, tenths");
+  }
+  t.expected =
+      t.units == 1 ? static_cast<long long>(size * 254.0 + 0.5) : static_cast<long long>(t.value);
+  if (t.expected < 1 || t.expected > 32767) {
+    throw Failure(kExitUsage, std::string(what) +
+                                  ": out of range; accepted: 0.1 mm to 3276.7 mm (32767 tenths)");
+  }
+  return t;
+}
+
+void CheckPaperName(const std::string& name) {
+  const long long units = Utf16Units(name);
+  if (name.empty() || units < 0 || units > 31 || name.find('\\') != std::string::npos) {
+    throw Failure(kExitUsage,
+                  "paper name " + Quoted(name) +
+                      " is not accepted; accepted: 1 to 31 characters without a backslash");
+  }
+  if (IsBuiltInPaperName(name)) {
+    throw Failure(kExitUsage, "paper name " + Quoted(name) + " is a built-in paper's");
+  }
+  // Papers are chosen by id or by name: a name of digits would read as an id.
+  const std::size_t sign = name[0] == '+' || name[0] == '-' ? 1 : 0;
+  if (name.size() > sign && name.find_first_not_of("0123456789", sign) == std::string::npos) {
+    throw Failure(kExitUsage,
+                  "paper name " + Quoted(name) +
+                      " is not accepted: a name of digits alone would read as a paper id");
+  }
+  if (!host::ToLibrary(name)) {
+    throw Failure(kExitUsage,
+                  "paper name " + Quoted(name) + " cannot be written in the printer's code page");
+  }
+}
+
+const host::StoredPaper* FindStored(const host::StoredPapers& stored, const std::string& name) {
+  for (const auto& p : stored.papers) {
+    if (SamePaperName(p.name, name)) return &p;
+  }
+  return nullptr;
+}
+
+Outcome AddPaper(Session& session, const std::string& name, const Tenths& w, const Tenths& h) {
+  Outcome o{nullptr, {}, {}, true, false, {}, {}};
+  const std::string library = *host::ToLibrary(name);
+  const int id = session.printer().AddCustomPaper(library.c_str(), w.value, h.value, w.units);
+  session.ForgetPapers();
+  const host::StoredPapers stored = host::ReadStoredPapers(session.name());
+  const host::StoredPaper* p = FindStored(stored, name);
+  if (id < 0) {
+    o.ok = false;
+    o.reason = "the library refused it";
+  } else if (session.printer().QueryCustomPaper(library.c_str()) != id || p == nullptr) {
+    o.ok = false;
+    o.reason = "it is not in the catalogue";
+  } else if (p->width != w.expected || p->height != h.expected) {
+    o.ok = false;
+    o.reason = "the machine keeps another size";
+  }
+  o.stored.number = id;
+  return o;
+}
+
+}  // namespace pstool

@@ -1,0 +1,33 @@
+// Custom papers as commands and profiles give them: sizes in units of
+// choice, names checked before anything is stored, and adding one with a
+// check of what the machine then keeps.
+#pragma once
+
+#include <string>
+
+#include "apply_and_report.h"
+#include "host.h"
+#include "session.h"
+
+namespace pstool {
+
+struct Tenths {
+  double value = 0;        // as the library takes it with units
+  int units = 2;           // 2: tenths of a millimetre; 1: inches
+  long long expected = 0;  // tenths of a millimetre stored
+};
+
+// A size in cm, mm, in or tenths (of a millimetre); Failure(kExitUsage),
+// naming what, when it is no size a paper can have.
+Tenths ToTenths(double size, const std::string& units, const char* what);
+
+// Failure(kExitUsage) unless name can be a custom paper's.
+void CheckPaperName(const std::string& name);
+
+const host::StoredPaper* FindStored(const host::StoredPapers& stored, const std::string& name);
+
+// Adds or updates a custom paper and checks what the machine then keeps;
+// the outcome's stored number is the paper's id.
+Outcome AddPaper(Session& session, const std::string& name, const Tenths& w, const Tenths& h);
+
+}  // namespace pstool

@@ -1,0 +1,20 @@
+// How the tool words what it prints: quoting, lists, warnings and JSON.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace pstool {
+
+// 'text'.
+std::string Quoted(const std::string& text);
+// "a, b, c".
+std::string Joined(const std::vector<std::string>& items);
+// One line on standard error.
+void Warn(const std::string& line);
+// Indented JSON on standard output; invalid UTF-8 is replaced.
+void PrintJson(const nlohmann::ordered_json& j);
+
+}  // namespace pstool

@@ -1,0 +1,92 @@
+// export: every setting of the printer, its custom papers and custom size as
+// a JSON profile.
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+#include "file_io.h"
+#include "host.h"
+#include "messages.h"
+#include "papers.h"
+#include "printer_settings.h"
+#include "profile.h"
+#include "values.h"
+
+namespace pstool {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+int Export(const GlobalOptions& options, const std::string& file, bool includeSecrets) {
+  Session session(options);
+  // A page size whose paper was deleted has no name, and its id may be
+  // another paper's elsewhere: the page size is then left out.
+  const long long pageSize = session.printer().GetPageSize();
+  const bool pageKnown = FindPaper(session.papers(), pageSize) != nullptr;
+  if (!pageKnown) {
+    Warn("page-size " + std::to_string(pageSize) +
+         " is not in the printer's catalogue (its paper was deleted); page-size, page-width and "
+         "page-height are left out of the profile");
+  }
+  json settings = json::object();
+  for (const Setting& s : Settings()) {
+    if (s.set == nullptr || (s.secret && !includeSecrets)) continue;
+    const std::string_view name(s.name);
+    if (!pageKnown && (name == "page-size" || name == "page-width" || name == "page-height"))
+      continue;
+    settings[s.name] = ToJson(s, session.Get(s), true, session.papers());
+  }
+  json papers = json::array();
+  const host::StoredPapers stored = host::ReadStoredPapers(session.name());
+  for (const auto& p : stored.papers) {
+    if (IsBuiltInPaperName(p.name) || !FindPaper(session.papers(), p.name)) continue;
+    papers.push_back({{"name", p.name},
+                      {"width-tenths-mm", p.width.value_or(kMissingDimension)},
+                      {"height-tenths-mm", p.height.value_or(kMissingDimension)}});
+  }
+  json profile = {{kProfileKey, kProfileVersion},
+                  {"printer", session.name()},
+                  {"settings", settings},
+                  {"custom-papers", papers}};
+  if (stored.hasKey) {
+    profile["custom-size"] = {
+        {"width-tenths-mm", stored.customWidth.value_or(kMissingDimension)},
+        {"height-tenths-mm", stored.customHeight.value_or(kMissingDimension)}};
+  }
+  const std::string text = profile.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  if (file.empty() || file == "-") {
+    std::cout << text;
+  } else {
+    WriteOutput(file, text, includeSecrets);
+    std::cerr << "exported " << settings.size() << " settings of " << Quoted(session.name())
+              << " to " << file << (includeSecrets ? " (with secrets)" : "") << "\n";
+  }
+  return kExitOk;
+}
+
+struct ExportArguments {
+  std::string file;
+  bool includeSecrets = false;
+};
+
+}  // namespace
+
+void SetUpExport(CLI::App& command, CommandLine& line) {
+  command.description(
+      "write every setting of the printer, its custom papers and custom size as a\n"
+      "JSON profile (to standard output without FILE); passwords only with\n"
+      "--include-secrets, and the file is then readable by its owner only. A page\n"
+      "size whose paper was deleted is left out, with page-width and page-height");
+  auto given = std::make_shared<ExportArguments>();
+  command.add_option("FILE", given->file, "the profile file");
+  command.add_flag("--include-secrets", given->includeSecrets, "include the FTP and PDF passwords");
+  command.callback([&line, given] {
+    // The profile may go to standard output: losing it is a file failure.
+    line.outputLost = kExitFile;
+    line.run = [&line, given] { return Export(line.options, given->file, given->includeSecrets); };
+  });
+}
+
+}  // namespace pstool

@@ -1,0 +1,197 @@
+// import: a profile is read and checked whole before the printer is
+// touched, then applied: custom papers, the custom size, every setting,
+// each read back.
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "apply_and_report.h"
+#include "commands.h"
+#include "custom_papers.h"
+#include "file_io.h"
+#include "host.h"
+#include "messages.h"
+#include "papers.h"
+#include "printer_settings.h"
+#include "profile.h"
+#include "values.h"
+
+namespace pstool {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct NewPaper {
+  std::string name;
+  Tenths width, height;
+};
+
+// A profile read and checked in its form, before any printer is opened.
+struct Profile {
+  json settings;  // an object
+  std::vector<NewPaper> papers;
+  std::optional<std::pair<long long, long long>> customSize;  // tenths of a millimetre
+};
+
+// The profile's settings as values of the table.
+struct ProfileSettings {
+  std::vector<Assignment> now;
+  // A page size may name a paper of the profile: it is read once the
+  // profile's papers are there.
+  std::vector<std::pair<const Setting*, json>> papersLater;
+};
+
+Profile ReadProfile(const std::string& file) {
+  const std::string text = ReadInput(file);
+  json profile;
+  try {
+    profile = json::parse(text);
+  } catch (const json::exception& e) {
+    throw Failure(kExitUsage, file + ": not a JSON profile (" + std::string(e.what()) + ")");
+  }
+  if (!profile.is_object() || !profile.contains(kProfileKey) ||
+      profile[kProfileKey] != kProfileVersion || !profile.contains("settings") ||
+      !profile["settings"].is_object()) {
+    throw Failure(kExitUsage, file + ": not a printer-settings profile of version " +
+                                  std::to_string(kProfileVersion));
+  }
+  Profile checked;
+  checked.settings = profile["settings"];
+  auto tenths = [&](const json& j, const char* what) {
+    if (!j.is_number_integer())
+      throw Failure(kExitUsage, file + ": " + what + " is not a whole number");
+    return ToTenths(j.get<double>(), "tenths", what);
+  };
+  if (profile.contains("custom-papers")) {
+    const json& list = profile["custom-papers"];
+    if (!list.is_array()) throw Failure(kExitUsage, file + ": custom-papers is not a list");
+    for (const json& p : list) {
+      if (!p.is_object() || !p.contains("name") || !p["name"].is_string() ||
+          !p.contains("width-tenths-mm") || !p.contains("height-tenths-mm")) {
+        throw Failure(kExitUsage,
+                      file + ": a custom paper needs name, width-tenths-mm and height-tenths-mm");
+      }
+      const std::string name = p["name"].get<std::string>();
+      CheckPaperName(name);
+      checked.papers.push_back({name, tenths(p["width-tenths-mm"], "width-tenths-mm"),
+                                tenths(p["height-tenths-mm"], "height-tenths-mm")});
+    }
+  }
+  if (profile.contains("custom-size")) {
+    const json& c = profile["custom-size"];
+    if (!c.is_object() || !c.contains("width-tenths-mm") || !c.contains("height-tenths-mm")) {
+      throw Failure(kExitUsage, file + ": custom-size needs width-tenths-mm and height-tenths-mm");
+    }
+    checked.customSize.emplace(tenths(c["width-tenths-mm"], "width-tenths-mm").expected,
+                               tenths(c["height-tenths-mm"], "height-tenths-mm").expected);
+  }
+  return checked;
+}
+
+// Every value is read before anything changes.
+ProfileSettings ReadSettings(Session& session, const json& settings) {
+  ProfileSettings read;
+  for (const auto& [name, value] : settings.items()) {
+    const Setting& s = SettingOrFail(name);
+    if (s.set == nullptr) throw Failure(kExitUsage, name + " is read only");
+    if (s.kind == Kind::Paper) {
+      // Only its form is checked now.
+      if (!value.is_string() && !value.is_number_integer()) ParseJson(s, value, session.papers());
+      read.papersLater.emplace_back(&s, value);
+      continue;
+    }
+    read.now.push_back({&s, ParseJson(s, value, session.papers())});
+  }
+  return read;
+}
+
+// The custom papers first, then the custom size: a page size may name them.
+// Returns how many changed; adds what did not take to failures.
+int ApplyPapers(Session& session, const Profile& profile, std::vector<std::string>& failures) {
+  int changed = 0;
+  const host::StoredPapers before = host::ReadStoredPapers(session.name());
+  for (const NewPaper& p : profile.papers) {
+    const host::StoredPaper* had = FindStored(before, p.name);
+    if (had != nullptr && had->width == p.width.expected && had->height == p.height.expected)
+      continue;
+    const Outcome o = AddPaper(session, p.name, p.width, p.height);
+    if (o.ok)
+      ++changed;
+    else
+      failures.push_back("custom paper " + Quoted(p.name) + ": not stored: " + o.reason);
+  }
+  if (!profile.customSize) return changed;
+  const auto [width, height] = *profile.customSize;
+  const host::StoredPapers now = host::ReadStoredPapers(session.name());
+  if (now.customWidth.value_or(kMissingDimension) == width &&
+      now.customHeight.value_or(kMissingDimension) == height) {
+    return changed;
+  }
+  // Only the custom-size paper takes a size; the profile's page size is
+  // chosen again afterwards.
+  CPrinterSettings& p = session.printer();
+  if (p.SetPageSize(static_cast<int>(kCustomSizeId)) == kCustomSizeId) {
+    p.SetPageWidth(static_cast<int>(width));
+    p.SetPageHeight(static_cast<int>(height));
+  }
+  session.ForgetPapers();
+  const host::StoredPapers after = host::ReadStoredPapers(session.name());
+  const long long keptWidth = after.customWidth.value_or(kMissingDimension);
+  const long long keptHeight = after.customHeight.value_or(kMissingDimension);
+  if (keptWidth == width && keptHeight == height) {
+    ++changed;
+  } else {
+    failures.push_back("custom-size: not stored: the printer keeps " + std::to_string(keptWidth) +
+                       " x " + std::to_string(keptHeight) + " tenths of a millimetre");
+  }
+  return changed;
+}
+
+int Import(const GlobalOptions& options, const std::string& file) {
+  const Profile profile = ReadProfile(file);
+  Session session(options);
+  ProfileSettings settings = ReadSettings(session, profile.settings);
+
+  std::vector<std::string> failures;
+  int changed = ApplyPapers(session, profile, failures);
+  session.ForgetPapers();
+  for (const auto& [s, value] : settings.papersLater) {
+    try {
+      settings.now.push_back({s, ParseJson(*s, value, session.papers())});
+    } catch (const Failure& f) {
+      failures.push_back(std::string(f.what()) + " (did not take)");
+    }
+  }
+  const auto outcomes = Apply(session, settings.now, ApplyMode::kImport);
+  for (const auto& o : outcomes) {
+    if (!o.ok) {
+      failures.push_back(std::string(o.setting->name) + ": " +
+                         Display(*o.setting, o.requested, false, session.papers()) +
+                         " did not take: " + o.reason);
+    } else if (!o.unchanged) {
+      ++changed;
+    }
+  }
+  std::cout << "imported into " << Quoted(session.name()) << ": " << changed << " changed, "
+            << failures.size() << " did not take\n";
+  if (failures.empty()) return kExitOk;
+  host::CheckStore();
+  for (const auto& f : failures) Warn(f);
+  return kExitNotStored;
+}
+
+}  // namespace
+
+void SetUpImport(CLI::App& command, CommandLine& line) {
+  command.description(
+      "apply a profile: custom papers, then every setting; each is read back and\n"
+      "those that did not take are listed (the whole profile is checked first)");
+  auto file = std::make_shared<std::string>();
+  command.add_option("FILE", *file, "the profile file, - for standard input")->required();
+  command.callback(
+      [&line, file] { line.run = [&line, file] { return Import(line.options, *file); }; });
+}
+
+}  // namespace pstool

@@ -1,0 +1,42 @@
+// The options every command takes, and the printer a command works on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "papers.h"
+#include "settings_table.h"
+
+class CPrinterSettings;
+
+namespace pstool {
+
+struct GlobalOptions {
+  std::string printer;  // empty: the machine's default printer
+  std::string machine;  // empty: the stand-in machine's default place
+  bool showSecrets = false;
+  bool json = false;
+};
+
+// The printer a command works on, checked to be there.
+class Session {
+ public:
+  explicit Session(const GlobalOptions& options);
+  ~Session();
+  CPrinterSettings& printer() { return *printer_; }
+  const std::string& name() const { return name_; }
+  const GlobalOptions& options() const { return options_; }
+  const std::vector<Paper>& papers();
+  void ForgetPapers() { papersRead_ = false; }
+  Value Get(const Setting& s);
+
+ private:
+  GlobalOptions options_;
+  std::string name_;
+  std::unique_ptr<CPrinterSettings> printer_;
+  std::vector<Paper> papers_;
+  bool papersRead_ = false;
+};
+
+}  // namespace pstool
