@@ -16,6 +16,8 @@
 
 namespace ps::sim {
 
+class MachineHooks;
+
 struct OpenKey {
   std::uint64_t key = 0;
   std::uint32_t granted = 0;
@@ -29,6 +31,8 @@ struct Machine::Impl {
   // it, as do the set-up functions.
   mutable std::recursive_mutex mutex;
   MachineState state;
+  // Set by a keeper of the machine outside the process (machine_hooks.h).
+  MachineHooks* hooks = nullptr;
 
   SimCodePages codePages;
   SimRegistry registry{*this};

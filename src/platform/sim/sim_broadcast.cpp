@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/sim/machine_hooks.h"
 #include "platform/sim/machine_impl.h"
 
 namespace ps::sim {
@@ -26,8 +27,11 @@ std::intptr_t SimBroadcast::SendMessageTimeoutA(std::uintptr_t window, std::uint
     m.text.assign(text, strnlen(text, kMaxText));
   }
   {
-    std::lock_guard lock(m_.mutex);
+    ChangeCall call(m_);
+    if (!call.Begun()) return 0;
     m_.state.broadcasts.push_back(std::move(m));
+    // A message whose log entry could not be saved counts as not sent.
+    if (!call.Save()) return 0;
   }
   if (result != nullptr) *result = 0;
   return 1;

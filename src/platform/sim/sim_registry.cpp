@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/le_bytes.h"
+#include "platform/sim/machine_hooks.h"
 #include "platform/sim/machine_impl.h"
 #include "platform/sim/registry_tree.h"
 
@@ -86,6 +87,16 @@ HKey NewHandle(Machine::Impl& m, std::uint64_t key, std::uint32_t granted, View 
   return h;
 }
 
+// Runs one change of the registry as one call of the machine: kept, or
+// reported as an I/O failure with nothing changed.
+template <class Change>
+long Changing(Machine::Impl& m, Change&& change) {
+  ChangeCall call(m);
+  if (!call.Begun()) return kErrorRegistryIoFailed;
+  const long rc = change();
+  return call.Save() ? rc : kErrorRegistryIoFailed;
+}
+
 }  // namespace
 
 std::u16string SimRegistry::FromAnsi(const char* text) const {
@@ -114,6 +125,20 @@ long SimRegistry::Open(HKey parent, const std::u16string& subKey, std::uint32_t 
 
 long SimRegistry::Create(HKey parent, const std::u16string& subKey, std::uint32_t access,
                          HKey* result, std::uint32_t* disposition) {
+  ChangeCall call(m_);
+  if (!call.Begun()) return kErrorRegistryIoFailed;
+  const long rc = CreateKeys(parent, subKey, access, result, disposition);
+  if (call.Save()) return rc;
+  // A created key whose save failed is gone again; so is its handle.
+  if (rc == kErrorSuccess && *result != 0) {
+    m_.openKeys.erase(*result);
+    *result = 0;
+  }
+  return kErrorRegistryIoFailed;
+}
+
+long SimRegistry::CreateKeys(HKey parent, const std::u16string& subKey, std::uint32_t access,
+                             HKey* result, std::uint32_t* disposition) {
   if (result == nullptr) return kErrorInvalidParameter;
   *result = 0;
   Target t;
@@ -163,27 +188,25 @@ long SimRegistry::Create(HKey parent, const std::u16string& subKey, std::uint32_
 
 long SimRegistry::OpenKeyExA(HKey parent, const char* subKey, std::uint32_t, std::uint32_t access,
                              HKey* result) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   return Open(parent, FromAnsi(subKey), access, result);
 }
 
 long SimRegistry::OpenKeyExW(HKey parent, const platform::WChar* subKey, std::uint32_t,
                              std::uint32_t access, HKey* result) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   return Open(parent, WideArg(subKey), access, result);
 }
 
 long SimRegistry::CreateKeyExA(HKey parent, const char* subKey, std::uint32_t, const char*,
                                std::uint32_t, std::uint32_t access, const void*, HKey* result,
                                std::uint32_t* disposition) {
-  std::lock_guard lock(m_.mutex);
   return Create(parent, FromAnsi(subKey), access, result, disposition);
 }
 
 long SimRegistry::CreateKeyExW(HKey parent, const platform::WChar* subKey, std::uint32_t,
                                const platform::WChar*, std::uint32_t, std::uint32_t access,
                                const void*, HKey* result, std::uint32_t* disposition) {
-  std::lock_guard lock(m_.mutex);
   return Create(parent, WideArg(subKey), access, result, disposition);
 }
 
@@ -206,14 +229,12 @@ long SimRegistry::SetValue(HKey key, const std::u16string& name, std::uint32_t t
 
 long SimRegistry::SetValueExA(HKey key, const char* name, std::uint32_t, std::uint32_t type,
                               const std::uint8_t* data, std::uint32_t size) {
-  std::lock_guard lock(m_.mutex);
-  return SetValue(key, FromAnsi(name), type, data, size, true);
+  return Changing(m_, [&] { return SetValue(key, FromAnsi(name), type, data, size, true); });
 }
 
 long SimRegistry::SetValueExW(HKey key, const platform::WChar* name, std::uint32_t,
                               std::uint32_t type, const std::uint8_t* data, std::uint32_t size) {
-  std::lock_guard lock(m_.mutex);
-  return SetValue(key, WideArg(name), type, data, size, false);
+  return Changing(m_, [&] { return SetValue(key, WideArg(name), type, data, size, false); });
 }
 
 long SimRegistry::QueryValue(HKey key, const std::u16string& name, std::uint32_t* reserved,
@@ -247,19 +268,19 @@ long SimRegistry::QueryValue(HKey key, const std::u16string& name, std::uint32_t
 
 long SimRegistry::QueryValueExA(HKey key, const char* name, std::uint32_t* reserved,
                                 std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   return QueryValue(key, FromAnsi(name), reserved, type, data, size, true);
 }
 
 long SimRegistry::QueryValueExW(HKey key, const platform::WChar* name, std::uint32_t* reserved,
                                 std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   return QueryValue(key, WideArg(name), reserved, type, data, size, false);
 }
 
 long SimRegistry::EnumKeyW(HKey key, std::uint32_t index, platform::WChar* name,
                            std::uint32_t capacity) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   Target t;
   if (long rc = Lookup(m_, key, &t)) return rc;
   if (!(t.granted & platform::kKeyEnumerateSubKeys)) return kErrorAccessDenied;
@@ -277,7 +298,7 @@ long SimRegistry::EnumKeyW(HKey key, std::uint32_t index, platform::WChar* name,
 long SimRegistry::EnumKeyExA(HKey key, std::uint32_t index, char* name, std::uint32_t* size,
                              std::uint32_t* reserved, char* keyClass, std::uint32_t* classSize,
                              void* lastWriteTime) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   Target t;
   if (long rc = Lookup(m_, key, &t)) return rc;
   if (reserved != nullptr || name == nullptr || size == nullptr) return kErrorInvalidParameter;
@@ -303,7 +324,11 @@ long SimRegistry::DeleteKeyA(HKey parent, const char* subKey) {
 
 long SimRegistry::DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
                                std::uint32_t reserved) {
-  std::lock_guard lock(m_.mutex);
+  return Changing(m_, [&] { return DeleteKey(parent, subKey, access, reserved); });
+}
+
+long SimRegistry::DeleteKey(HKey parent, const char* subKey, std::uint32_t access,
+                            std::uint32_t reserved) {
   if (subKey == nullptr || reserved != 0) return kErrorInvalidParameter;
   Target t;
   if (long rc = Lookup(m_, parent, &t)) return rc;

@@ -13,6 +13,8 @@ namespace ps::sim {
 // Win32 codes the registry gives besides those in types.h.
 inline constexpr long kErrorNoAccess = 998;
 inline constexpr long kErrorKeyDeleted = 1018;
+// A change the machine's keeper could not save.
+inline constexpr long kErrorRegistryIoFailed = 1016;
 
 class SimRegistry final : public platform::Registry {
  public:
@@ -53,6 +55,10 @@ class SimRegistry final : public platform::Registry {
             platform::HKey* result);
   long Create(platform::HKey parent, const std::u16string& subKey, std::uint32_t access,
               platform::HKey* result, std::uint32_t* disposition);
+  long CreateKeys(platform::HKey parent, const std::u16string& subKey, std::uint32_t access,
+                  platform::HKey* result, std::uint32_t* disposition);
+  long DeleteKey(platform::HKey parent, const char* subKey, std::uint32_t access,
+                 std::uint32_t reserved);
   long SetValue(platform::HKey key, const std::u16string& name, std::uint32_t type,
                 const std::uint8_t* data, std::uint32_t size, bool narrow);
   long QueryValue(platform::HKey key, const std::u16string& name, std::uint32_t* reserved,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sim/case_fold.h"
+#include "platform/sim/machine_hooks.h"
 #include "platform/sim/machine_impl.h"
 #include "platform/sim/sim_driver.h"
 
@@ -19,6 +20,13 @@ constexpr std::int32_t kDriverFailed = -1;
 
 void Fail(std::uint32_t error) { ps::sim::SetLastError(error); }
 void Fail(long error) { ps::sim::SetLastError(static_cast<std::uint32_t>(error)); }
+
+// Whether a stored change was kept; last error set when not.
+bool Saved(ChangeCall& call) {
+  if (call.Save()) return true;
+  Fail(kErrorWriteFault);
+  return false;
+}
 
 // Where GetPrinterA puts the DEVMODE: after the PRINTER_INFO_9 record,
 // aligned as the spooler aligns what follows a record.
@@ -50,7 +58,7 @@ Bytes ReadDevMode(const platform::DevModeA* dm, std::uint16_t extraSize) {
 
 bool SimSpooler::OpenPrinterA(const char* name, PrinterHandle* handle,
                               const platform::PrinterDefaultsA*) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   if (handle == nullptr) {
     Fail(platform::kErrorInvalidParameter);
     return false;
@@ -86,7 +94,7 @@ bool SimSpooler::ClosePrinter(PrinterHandle handle) {
 
 bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
                              std::uint32_t size, std::uint32_t* needed) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   PrinterRecord* p = ByHandle(m_, handle);
   if (p == nullptr) return false;
   ++m_.counts[p->id].getPrinter;
@@ -119,7 +127,11 @@ bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
 
 bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
                              std::uint32_t command) {
-  std::lock_guard lock(m_.mutex);
+  ChangeCall call(m_);
+  if (!call.Begun()) {
+    Fail(kErrorWriteFault);
+    return false;
+  }
   PrinterRecord* p = ByHandle(m_, handle);
   if (p == nullptr) return false;
   ++m_.counts[p->id].setPrinter;
@@ -140,7 +152,7 @@ bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
   if (info.pDevMode == nullptr) {
     // No DEVMODE: the user's own one is removed.
     p->userDevMode.reset();
-    return true;
+    return Saved(call);
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(info.pDevMode);
   const std::size_t dmSize = static_cast<std::size_t>(bytes[36] | (bytes[37] << 8));
@@ -150,6 +162,7 @@ bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
     return false;
   }
   p->userDevMode = Bytes(bytes, bytes + dmSize + dmExtra);
+  if (!Saved(call)) return false;
   ++m_.counts[p->id].stored;
   return true;
 }
@@ -157,7 +170,7 @@ bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
 std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handle, char* deviceName,
                                              platform::DevModeA* out, platform::DevModeA* in,
                                              std::uint32_t mode) {
-  std::lock_guard lock(m_.mutex);
+  ReadCall call(m_);
   PrinterRecord* p = nullptr;
   if (handle != 0) {
     p = ByHandle(m_, handle);

@@ -12,6 +12,8 @@ namespace ps::sim {
 // Win32 codes the spooler gives besides those in types.h.
 inline constexpr std::uint32_t kErrorInvalidLevel = 124;
 inline constexpr std::uint32_t kRpcNullRefPointer = 1780;
+// A stored DEVMODE the machine's keeper could not save.
+inline constexpr std::uint32_t kErrorWriteFault = 29;
 
 class SimSpooler final : public platform::Spooler {
  public:

@@ -1,0 +1,65 @@
+// What a machine kept outside the process does around each call through its
+// platform interfaces: brings the machine up to date before it, and saves
+// what it changed after it. The in-memory machine has no hooks; the machine
+// kept in a file (persistent_store.h) installs its own.
+#pragma once
+
+#include <mutex>
+
+#include "platform/sim/machine_impl.h"
+
+namespace ps::sim {
+
+class MachineHooks {
+ public:
+  virtual ~MachineHooks() = default;
+
+  // Before a call that reads; on failure the machine stays as last read.
+  virtual void BeforeRead() = 0;
+  // Before a call that may change the machine: false when no change can be
+  // made now (the call then changes nothing).
+  virtual bool BeginChange() = 0;
+  // After it: saves what the call changed. False when that failed; the
+  // machine is then as the keeper holds it, without the change.
+  virtual bool EndChange() = 0;
+};
+
+// One call that only reads: holds the machine's lock, and brings the
+// machine up to date first.
+class ReadCall {
+ public:
+  explicit ReadCall(Machine::Impl& m) : lock_(m.mutex) {
+    if (m.hooks != nullptr) m.hooks->BeforeRead();
+  }
+
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+};
+
+// One call that may change the machine. Begun() false: change nothing.
+// Save() after the change says whether it was kept; a call that returns
+// without Save() has changed nothing.
+class ChangeCall {
+ public:
+  explicit ChangeCall(Machine::Impl& m)
+      : m_(m), lock_(m.mutex), begun_(m.hooks == nullptr || m.hooks->BeginChange()) {}
+  ~ChangeCall() {
+    if (begun_ && !ended_ && m_.hooks != nullptr) m_.hooks->EndChange();
+  }
+  ChangeCall(const ChangeCall&) = delete;
+  ChangeCall& operator=(const ChangeCall&) = delete;
+
+  bool Begun() const { return begun_; }
+  bool Save() {
+    ended_ = true;
+    return m_.hooks == nullptr || m_.hooks->EndChange();
+  }
+
+ private:
+  Machine::Impl& m_;
+  std::lock_guard<std::recursive_mutex> lock_;
+  bool begun_;
+  bool ended_ = false;
+};
+
+}  // namespace ps::sim
