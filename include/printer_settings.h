@@ -238,6 +238,10 @@ class PS_API CPrinterSettings {
   // does, but dmColor and the driver's colour mode are not touched, and no
   // compression is replaced (the rule judges neither such a value nor one
   // already stored).
+  // The driver's colour-mode byte and its copy of the dither type sit at
+  // DEVMODE bytes 214 and 216; where the private record covers one of those
+  // places the byte is the record's and is left to it (the dither is then
+  // read from the record).
   // Without the driver's private record the setters change nothing.
 
   // COLOR_DEPTH_TRUE_COLOR when the record cannot be read.
@@ -399,15 +403,20 @@ class PS_API CPrinterSettings {
   // returns its id: an existing paper keeps its id (the registry decides
   // which name is the same paper, folding the case of every letter; 256-259
   // for the names of the built-in and custom-size papers), a new one gets the
-  // smallest free id from 300 up to 32767. units 2: width and height are
-  // tenths of a millimetre, truncated; any other units: inches, stored
-  // rounded to tenths of a millimetre. A failed registry write still returns
-  // the id.
+  // smallest free id from 300 up to 32767 that no paper has and that the
+  // calling user's DEVMODE does not select (so a deleted paper that is still
+  // selected keeps its id from a new one; other users' DEVMODEs cannot be
+  // seen, and a new paper may get an id one of them still selects). units 2:
+  // width and height are tenths of a millimetre, truncated; any other units:
+  // inches, stored rounded to tenths of a millimetre.
   // Returns -1, and writes nothing, when the call is refused: a null, empty
   // or unconvertible name, a name with a backslash or longer than 31
   // characters, a printer name that is empty or holds a backslash, a
   // dimension that is not finite, is negative or exceeds 2147483647 tenths
-  // of a millimetre, no memory for the paper list, or no free id.
+  // of a millimetre, no memory for the paper list, no free id, or a paper
+  // whose key holds an "ID" whose low 16 bits are 0xFFFF.
+  // Returns -1 also when the paper's key cannot be created or a value cannot
+  // be written; values written before the failure stay.
   int AddCustomPaper(const char* name, double width, double height, int units);
   // Removes the paper's key and everything below it. Always returns 9; a
   // null, empty or unconvertible name, or one with a backslash, deletes
@@ -420,9 +429,14 @@ class PS_API CPrinterSettings {
   // custom papers, then the custom-size paper (id 256) when the printer has
   // a custom-paper key. Names are listed with at most 31 characters. A paper
   // key without an "ID" lists with id 0; a missing "Width" or "Height" lists
-  // as 22.0 cm. When no memory can be had for the list, or a name cannot be
-  // converted or holds a backslash, nothing is found: the calls below return
-  // -1 or false, write no output and change no DEVMODE.
+  // as 22.0 cm. A printer name that cannot be one registry key name (a
+  // network printer's "\\server\queue") has no custom-paper key: its list is
+  // the three built-in papers alone. When no memory can be had for the list,
+  // the printer name is null or empty, or a paper name cannot be converted
+  // or holds a backslash, nothing is found: the calls below return -1 or
+  // false, write no output and change no DEVMODE.
+  // A selected paper's width and height go into the DEVMODE in tenths of a
+  // millimetre, as its key holds them.
 
   // Selects the paper with this id (sizes, form name marked). Returns id, or
   // -1 when no DEVMODE or no such paper; a write access still commits.

@@ -192,6 +192,38 @@ TEST_F(ColorTest, ThresholdAndItsFlag) {
   }
 }
 
+// The two fixed driver bytes (DEVMODE 214 and 216) belong to the record when
+// it starts at area offset 60 or before: they are then left to it.
+TEST_F(ColorTest, FixedDriverBytesNeverLandInsideTheRecord) {
+  struct Case {
+    std::size_t recordOffset;
+    bool colorModeInside, ditherInside;
+  };
+  const Case cases[] = {{0, true, true}, {58, true, true}, {60, false, true}, {61, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("record at " + std::to_string(c.recordOffset));
+    const std::string printer =
+        machine().AddVirtualPrinterWithRecordAt("Record Placed", c.recordOffset);
+    CPrinterSettings s(printer.c_str());
+    s.SetImageFilePath("C:\\abcdef");
+    s.SetColorDepth(COLOR_DEPTH_MONO);
+    s.SetPrinterDither(static_cast<DITHER_TYPE>(-3));
+    EXPECT_STREQ(s.GetImageFilePath(), "C:\\abcdef");
+    EXPECT_EQ(s.GetColorDepth(), COLOR_DEPTH_MONO);
+    EXPECT_EQ(s.GetPrinterDither(), -3);
+    const auto dm = machine().UserDevMode(printer);
+    ASSERT_TRUE(dm);
+    if (!c.colorModeInside) {
+      EXPECT_EQ((*dm)[kColorModeByte], 0);
+    }
+    if (!c.ditherInside) {
+      EXPECT_EQ((*dm)[kDitherByte], 0xFD);
+    }
+    const std::size_t record = platform::kDevModePublicSize + c.recordOffset;
+    EXPECT_EQ(LoadI32(&(*dm)[record + LayoutOf(BlockField::DitherType).offset]), -3);
+  }
+}
+
 // The two driver bytes are written and read only where the driver-extra area
 // really holds them.
 TEST(DriverExtraBytes, OnlyInsideTheArea) {

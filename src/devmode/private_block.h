@@ -159,6 +159,7 @@ class PrivateSettingsBlock {
   void WriteText(BlockField f, const platform::WChar* text, std::size_t units);
 
   std::uint8_t* bytes() { return bytes_; }
+  const std::uint8_t* bytes() const { return bytes_; }
 
  private:
   std::uint8_t* At(BlockField f) const { return bytes_ + LayoutOf(f).offset; }

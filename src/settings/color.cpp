@@ -27,6 +27,13 @@ std::optional<std::uint8_t> LoadExtraByte(const std::uint8_t* extra, std::size_t
   return extra[offset];
 }
 
+bool InsideRecord(const std::uint8_t* extra, std::size_t offset,
+                  const PrivateSettingsBlock& block) {
+  if (extra == nullptr) return false;
+  const std::uint8_t* byte = extra + offset;
+  return byte >= block.bytes() && byte < block.bytes() + PrivateSettingsBlock::kSize;
+}
+
 void ApplyCompatibilityRule(PrivateSettingsBlock& block, int c) {
   const int m = block.Int32(BlockField::Compression);
   if (!InTable(c, std::size(kDepthSettings)) || !InTable(m, std::size(CompressionTable))) return;
@@ -43,7 +50,8 @@ void ApplyColorDepth(DevModeA& dm, std::uint8_t* extra, std::size_t extraSize,
   if (!InTable(c, std::size(kDepthSettings))) return;
   const DepthSettings& depth = kDepthSettings[c];
   dm.dmColor = depth.dmColor;
-  StoreExtraByte(extra, extraSize, kColorModeExtraOffset, depth.colorMode);
+  if (!InsideRecord(extra, kColorModeExtraOffset, block))
+    StoreExtraByte(extra, extraSize, kColorModeExtraOffset, depth.colorMode);
   ApplyCompatibilityRule(block, c);
 }
 
@@ -62,7 +70,8 @@ int ReadCompression(const PrivateSettingsBlock& block) {
 
 void ApplyDither(std::uint8_t* extra, std::size_t extraSize, PrivateSettingsBlock& block, int d) {
   const auto low = static_cast<std::uint8_t>(d);
-  StoreExtraByte(extra, extraSize, kDitherExtraOffset, low);
+  if (!InsideRecord(extra, kDitherExtraOffset, block))
+    StoreExtraByte(extra, extraSize, kDitherExtraOffset, low);
   block.SetInt32(BlockField::DitherType, static_cast<std::int8_t>(low));
 }
 
@@ -70,6 +79,13 @@ std::optional<int> ReadDither(const std::uint8_t* extra, std::size_t extraSize) 
   if (auto byte = LoadExtraByte(extra, extraSize, kDitherExtraOffset))
     return static_cast<std::int8_t>(*byte);
   return std::nullopt;
+}
+
+int ReadDitherSetting(const std::uint8_t* extra, std::size_t extraSize,
+                      const PrivateSettingsBlock& block) {
+  if (InsideRecord(extra, kDitherExtraOffset, block))
+    return static_cast<std::int8_t>(block.Int32(BlockField::DitherType) & 0xFF);
+  return ReadDither(extra, extraSize).value_or(kDitherFallback);
 }
 
 void ApplyDitherThreshold(PrivateSettingsBlock& block, int t) {

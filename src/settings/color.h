@@ -80,9 +80,14 @@ constexpr bool ColorTablesAgree() {
 static_assert(ColorTablesAgree());
 
 // Two bytes of the driver-extra area at fixed places, wherever the private
-// record lies: the colour mode and a copy of the dither type.
+// record lies: the colour mode and a copy of the dither type. Where the
+// record itself covers such a place the byte is the record's, and is
+// neither written nor read as the fixed byte.
 inline constexpr std::size_t kColorModeExtraOffset = 58;  // DEVMODE byte 214
 inline constexpr std::size_t kDitherExtraOffset = 60;     // DEVMODE byte 216
+
+// True when the area's byte at `offset` lies inside the record.
+bool InsideRecord(const std::uint8_t* extra, std::size_t offset, const PrivateSettingsBlock& block);
 
 // A byte of the driver-extra area, written or read only when the area really
 // holds it.
@@ -112,11 +117,15 @@ int ReadColorDepth(const PrivateSettingsBlock& block);
 void ApplyCompression(PrivateSettingsBlock& block, int m);
 int ReadCompression(const PrivateSettingsBlock& block);
 
-// The low byte of d into the dither byte of the area and, sign-extended, into
-// the record.
+// The low byte of d into the dither byte of the area (unless the record
+// covers it) and, sign-extended, into the record.
 void ApplyDither(std::uint8_t* extra, std::size_t extraSize, PrivateSettingsBlock& block, int d);
 // The dither byte, sign-extended; nothing when the area does not hold it.
 std::optional<int> ReadDither(const std::uint8_t* extra, std::size_t extraSize);
+// The dither setting: the area's byte, or the record's copy (its low byte,
+// sign-extended) when the record covers that byte.
+int ReadDitherSetting(const std::uint8_t* extra, std::size_t extraSize,
+                      const PrivateSettingsBlock& block);
 
 // Stores t, and the flag byte 1 when t is non-zero, else 0.
 void ApplyDitherThreshold(PrivateSettingsBlock& block, int t);

@@ -110,9 +110,10 @@ void CPrinterSettings::SetCompressionMethod(COMPRESSION m) {
 
 DITHER_TYPE CPrinterSettings::GetPrinterDither() {
   DevModeAccess access(printerName_, DevModeAccess::kReadMode);
-  if (access.PrivateBlock() == nullptr) return static_cast<DITHER_TYPE>(ps::kDitherFallback);
+  const auto* block = access.PrivateBlock();
+  if (block == nullptr) return static_cast<DITHER_TYPE>(ps::kDitherFallback);
   return static_cast<DITHER_TYPE>(
-      ps::ReadDither(access.DriverExtra(), access.DriverExtraSize()).value_or(ps::kDitherFallback));
+      ps::ReadDitherSetting(access.DriverExtra(), access.DriverExtraSize(), *block));
 }
 
 void CPrinterSettings::SetPrinterDither(DITHER_TYPE d) {

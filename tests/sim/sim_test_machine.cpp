@@ -34,6 +34,17 @@ class SimTestMachine final : public TestMachine {
     }
     return name;
   }
+  std::string AddVirtualPrinterWithRecordAt(const std::string& wantedName,
+                                            std::size_t recordOffset) override {
+    sim::DriverOptions driver;
+    driver.recordOffset = recordOffset;
+    if (recordOffset + sim::kPrivateRecordSize > driver.extraSize)
+      driver.extraSize = static_cast<std::uint16_t>(recordOffset + sim::kPrivateRecordSize);
+    std::string name = wantedName;
+    for (int n = 2; !machine_.AddPrinter(name, driver); ++n)
+      name = wantedName + " (" + std::to_string(n) + ")";
+    return name;
+  }
   std::optional<std::vector<std::uint8_t>> UserDevMode(const std::string& printer) override {
     return machine_.UserDevMode(printer);
   }

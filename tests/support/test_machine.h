@@ -30,6 +30,10 @@ class TestMachine {
   // A virtual printer whose driver keeps the private record in its
   // driver-extra area. Returns the name to use (unique on the machine).
   virtual std::string AddVirtualPrinter(const std::string& wantedName) = 0;
+  // The same with the private record at recordOffset of the driver-extra
+  // area (the area grows when the record needs more room).
+  virtual std::string AddVirtualPrinterWithRecordAt(const std::string& wantedName,
+                                                    std::size_t recordOffset) = 0;
 
   // The user's level-9 DEVMODE (public part and driver-extra bytes), or
   // nothing when the user has none.

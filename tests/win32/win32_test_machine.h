@@ -25,6 +25,8 @@ class Win32TestMachine final : public TestMachine {
   Win32TestMachine& operator=(const Win32TestMachine&) = delete;
 
   std::string AddVirtualPrinter(const std::string& wantedName) override;
+  std::string AddVirtualPrinterWithRecordAt(const std::string& wantedName,
+                                            std::size_t recordOffset) override;
   std::optional<std::vector<std::uint8_t>> UserDevMode(const std::string& printer) override;
   void SetUserDevMode(const std::string& printer,
                       const std::vector<std::uint8_t>& devMode) override;
@@ -44,10 +46,6 @@ class Win32TestMachine final : public TestMachine {
 
   // ---- Only on this machine ----
 
-  // A virtual printer whose driver puts the private record at recordOffset
-  // of its driver-extra area.
-  std::string AddVirtualPrinterWithRecordAt(const std::string& wantedName,
-                                            std::size_t recordOffset);
   // Tells the printer's driver to refuse (or accept again) every merge.
   void SetDriverRefusesMerge(const std::string& printer, bool refuse);
   // Leaves the user only read access to the key and every key below it
