@@ -321,6 +321,30 @@ TEST_F(CustomPaperTest, AddingAnExistingNameInOtherCaseKeepsItsIdAndWritesNoId) 
   EXPECT_EQ(id->type, platform::kRegBinary) << "\"ID\" was written again";
 }
 
+// -1 is the refusal, which writes nothing: a key whose id reads as -1 is
+// left as it is.
+TEST_F(CustomPaperTest, KeyWhoseIdReadsAsMinusOneIsRefusedAndKept) {
+  WritePaper("Odd Id", 0x0001FFFF, 1000, 2000);
+  EXPECT_EQ(settings().AddCustomPaper("Odd Id", 30, 40, 2), -1);
+  EXPECT_EQ(PaperValue("Odd Id", "Width"), 1000u);
+  EXPECT_EQ(PaperValue("Odd Id", "Height"), 2000u);
+  EXPECT_FALSE(PaperValue("Odd Id", "Units"));
+}
+
+// A deleted paper the user's DEVMODE still selects keeps its id from a new
+// paper, which would otherwise take its place on the page.
+TEST_F(CustomPaperTest, NewPaperDoesNotGetTheIdTheUserStillSelects) {
+  ASSERT_EQ(settings().AddCustomPaper("Temp", 900, 900, 2), 300);
+  ASSERT_TRUE(settings().SetPaperByName("Temp"));
+  EXPECT_EQ(settings().DeleteCustomPaper("Temp"), 9);
+  EXPECT_EQ(settings().AddCustomPaper("NewOne", 500, 500, 2), 301);
+  EXPECT_EQ(settings().GetPageSize(), 300);
+  EXPECT_EQ(settings().GetPageWidth(), 900);
+  // Once another paper is selected the id is free again.
+  ASSERT_EQ(settings().SetPageSize(257), 257);
+  EXPECT_EQ(settings().AddCustomPaper("Later", 500, 500, 2), 300);
+}
+
 TEST_F(CustomPaperTest, NameOfABuiltInPaperReturnsItsIdAndWritesNoId) {
   EXPECT_EQ(settings().AddCustomPaper("test page 1s", 10.0, 20.0, 2), 257);
   EXPECT_TRUE(machine().KeyExists(kLM, View::View64, PaperKey("test page 1s")));
@@ -378,7 +402,7 @@ TEST_F(CustomPaperTest, PrinterNameWithABackslashReachesNoKey) {
   EXPECT_EQ(odd.DeleteCustomPaper("Kept"), 9);
   EXPECT_TRUE(machine().KeyExists(kLM, View::View64, inner));
   EXPECT_EQ(odd.QueryCustomPaper("Kept"), -1);
-  EXPECT_EQ(odd.QueryCustomPaper("test page 1s"), -1);
+  EXPECT_EQ(odd.QueryCustomPaper("test page 1s"), 257) << "the built-in papers need no key";
   EXPECT_EQ(machine().SubKeys(kLM, View::View64, PrinterKey() + "\\Sub\\CustomPapers"),
             std::vector<std::string>{"Kept"});
 }
@@ -484,6 +508,37 @@ TEST_F(PageSizeTest, PaperByNameIgnoresTheCaseOfAsciiLetters) {
   EXPECT_FALSE(settings().SetPaperByName("test page 9s"));
   EXPECT_EQ(StoredPaper(), (Paper{258, 3970, 4200}));
   EXPECT_EQ(machine().DevModeChangeCount(printer_), before + 1) << "a missing name still commits";
+}
+
+TEST_F(PageSizeTest, SelectedSizeIsTheTenthsTheKeyHolds) {
+  // Sizes whose hundredth of a centimetre lies just below the stored tenth.
+  ASSERT_EQ(settings().AddCustomPaper("Odd", 1606, 2900, 2), 300);
+  ASSERT_EQ(settings().AddCustomPaper("Tiny", 29, 57, 2), 301);
+  EXPECT_TRUE(settings().SetPaperByName("Odd"));
+  EXPECT_EQ(StoredPaper(), (Paper{300, 1606, 2900}));
+  EXPECT_EQ(settings().SetPageSize(301), 301);
+  EXPECT_EQ(StoredPaper(), (Paper{301, 29, 57}));
+}
+
+// A network printer's name cannot be one key of the registry: it has no
+// custom papers, but the built-in ones need no key.
+TEST_F(PageSizeTest, PrinterNameWithBackslashesListsTheBuiltInPapersAlone) {
+  machine().CreateKey(kLM, View::View64, "Software\\server\\CustomPapers\\Kept");
+  for (View v : {View::Default, View::View64})
+    machine().WriteDword(kLM, v, "Software\\server\\CustomPapers", "Width", 1500);
+  CPrinterSettings network("\\\\server\\queue");
+  EXPECT_EQ(network.QueryCustomPaper("test page 2s"), 258);
+  EXPECT_EQ(network.QueryCustomPaper("TEST PAGE 3S"), 259);
+  EXPECT_EQ(network.QueryCustomPaper("Kept"), -1);
+  int width = -1;
+  int height = -1;
+  EXPECT_TRUE(network.QueryCustomPaperSize("test page 1s", &width, &height));
+  EXPECT_EQ(width, 32);
+  EXPECT_EQ(height, 59);
+  const PaperCatalogue c = BuildPaperCatalogue("\\\\server\\queue");
+  ASSERT_EQ(c.size(), 3u) << "no custom-size entry without a custom-paper key";
+  for (std::size_t i = 0; i < 3; ++i) ExpectEntry(c[i], kDocumentedBuiltIns[i]);
+  for (View v : {View::Default, View::View64}) machine().DeleteTree(kLM, v, "Software\\server");
 }
 
 TEST_F(PageSizeTest, QueriesAnswerFromTheCatalogue) {

@@ -31,6 +31,7 @@ TEST(FindFreePaperId, SmallestUnusedFromTheStart) {
     std::initializer_list<int> ids;
     int start;
     int free;
+    int taken = -1;  // an id in use outside the catalogue
   };
   const Case cases[] = {
       {{}, 300, 300},
@@ -41,10 +42,16 @@ TEST(FindFreePaperId, SmallestUnusedFromTheStart) {
       {{-1, 0, 299, 300}, 300, 301},
       {{32767}, 32767, -1},
       {{}, 32768, -1},
+      {{}, 300, 301, 300},
+      {{300, 301}, 300, 303, 302},
+      {{}, 300, 300, 299},
+      {{}, 300, 300, 40000},
+      {{}, 32767, -1, 32767},
   };
   for (const Case& c : cases) {
     const PaperCatalogue catalogue = WithIds(c.ids);
-    EXPECT_EQ(papers::FindFreePaperId(c.start, catalogue), c.free) << c.start;
+    EXPECT_EQ(papers::FindFreePaperId(c.start, catalogue, c.taken), c.free)
+        << c.start << " taken " << c.taken;
   }
 }
 
@@ -191,12 +198,12 @@ TEST(SelectPaper, ByIdMarksTheFormNameAndByNameDoesNot) {
   EXPECT_EQ(dm.dmPaperSize, 9);
 }
 
-TEST(CentimetresToDevMode, TimesOneHundredTruncatedToSixteenBits) {
+TEST(CentimetresToDevMode, TimesOneHundredRoundedToSixteenBits) {
   struct Case {
     double cm;
     int tenths;
   };
-  const Case cases[] = {{32.0, 3200},      {59.4, 5940},    {29.7, 2970}, {0.019, 1},
+  const Case cases[] = {{32.0, 3200},      {59.4, 5940},    {29.7, 2970}, {0.019, 2},
                         {327.67, 32767},   {400.0, -25536}, {0.0, 0},     {-1.005, -100},
                         {std::nan(""), 0}, {HUGE_VAL, 0}};
   for (const Case& c : cases) EXPECT_EQ(papers::CentimetresToDevMode(c.cm), c.tenths) << c.cm;
@@ -204,6 +211,24 @@ TEST(CentimetresToDevMode, TimesOneHundredTruncatedToSixteenBits) {
   EXPECT_EQ(papers::CentimetresToDevMode(papers::TenthsToCentimetres(0xFFFFFFFFu)), -1);
   EXPECT_EQ(papers::WholeCentimetres(59.4), 59);
   EXPECT_EQ(papers::WholeCentimetres(papers::TenthsToCentimetres(0xFFFFFFFFu)), 42949672);
+}
+
+// The catalogue lists a key's tenths as centimetres; selecting the paper
+// must give back the very tenths the key holds, and the whole centimetres
+// those tenths make.
+TEST(CentimetresToDevMode, EveryStoredTenthComesBackAsItWentIn) {
+  int wrong = 0;
+  for (std::uint32_t tenths = 0; tenths < 40000; ++tenths) {
+    const double cm = papers::TenthsToCentimetres(tenths);
+    const auto expected = static_cast<std::int16_t>(static_cast<std::uint16_t>(tenths));
+    if (papers::CentimetresToDevMode(cm) != expected ||
+        papers::WholeCentimetres(cm) != static_cast<int>(tenths / 100)) {
+      if (++wrong <= 5)
+        ADD_FAILURE() << tenths << " tenths come back as " << papers::CentimetresToDevMode(cm)
+                      << ", " << papers::WholeCentimetres(cm) << " cm";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ResizeCustomPaper, OnlyTheCustomSizePaperChanges) {

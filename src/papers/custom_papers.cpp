@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "devmode/devmode_access.h"
 #include "papers/paper_names.h"
 #include "platform/platform.h"
 #include "platform/scoped_key.h"
@@ -25,13 +26,14 @@ bool ToStoredTenths(double value, int units, std::int32_t* tenths) {
   return true;
 }
 
-int FindFreePaperId(int start, const PaperCatalogue& catalogue) {
+int FindFreePaperId(int start, const PaperCatalogue& catalogue, int taken) {
   if (start < 0 || start > kLastCustomPaperId) return -1;
   // One pass marks the ids in use from `start` on; a second finds the gap.
   constexpr int kIds = kLastCustomPaperId + 1;
   std::uint64_t used[kIds / 64] = {};
   for (const PaperEntry& e : catalogue)
     if (e.id >= start) used[e.id / 64] |= std::uint64_t{1} << (e.id % 64);
+  if (taken >= start && taken < kIds) used[taken / 64] |= std::uint64_t{1} << (taken % 64);
   for (int id = start; id < kIds; ++id)
     if ((used[id / 64] & (std::uint64_t{1} << (id % 64))) == 0) return id;
   return -1;
@@ -47,14 +49,23 @@ bool IsFixedEntry(const PaperCatalogue& catalogue, const PaperEntry* entry) {
          SamePaperName(entry->name, kCustomSizeEntry.name);
 }
 
+// The paper id the caller's DEVMODE selects; -1 without one. Another
+// user's DEVMODE cannot be seen from here.
+int SelectedPaper(const char* printer) {
+  DevModeAccess access(printer, DevModeAccess::kReadMode);
+  const platform::DevModeA* devMode = access.DevMode();
+  return devMode != nullptr ? devMode->dmPaperSize : -1;
+}
+
 }  // namespace
 
-int WritePaperKey(const WChar* printer, const WChar* name, int width, int height, int units) {
+int WritePaperKey(const WChar* printer, const WChar* name, int width, int height, int units,
+                  int selected) {
   if (printer == nullptr || name == nullptr) return kAddPaperRefused;
   const PaperCatalogue catalogue = BuildPaperCatalogue(printer);
   if (!catalogue.built()) return kAddPaperRefused;
   const PaperEntry* listed = catalogue.FindByName(name);
-  const int freeId = FindFreePaperId(kFirstCustomPaperId, catalogue);
+  const int freeId = FindFreePaperId(kFirstCustomPaperId, catalogue, selected);
 
   const WidePath path(printer, name);
   if (!path.ok()) return kAddPaperRefused;
@@ -82,14 +93,17 @@ int WritePaperKey(const WChar* printer, const WChar* name, int width, int height
     id = freeId;
     isNew = true;
   }
+  // An id that reads as -1 would look like a refusal: such a paper is left
+  // as it is.
+  if (id == kAddPaperRefused) return kAddPaperRefused;
 
-  if (existed || key.CreateW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) == 0) {
-    key.SetDword(u"Units", static_cast<std::uint32_t>(units));
-    key.SetDword(u"Width", static_cast<std::uint32_t>(width));
-    key.SetDword(u"Height", static_cast<std::uint32_t>(height));
-    if (isNew) key.SetDword(u"ID", static_cast<std::uint32_t>(id));
-  }
-  return id;
+  if (!existed && key.CreateW(kHkeyLocalMachine, path.get(), kKeyAllAccess | kKeyWow64_64Key) != 0)
+    return kAddPaperRefused;
+  const bool written = key.SetDword(u"Units", static_cast<std::uint32_t>(units)) &&
+                       key.SetDword(u"Width", static_cast<std::uint32_t>(width)) &&
+                       key.SetDword(u"Height", static_cast<std::uint32_t>(height)) &&
+                       (!isNew || key.SetDword(u"ID", static_cast<std::uint32_t>(id)));
+  return written ? id : kAddPaperRefused;
 }
 
 int AddPaper(const char* printer, const char* name, double width, double height, int units) {
@@ -102,7 +116,8 @@ int AddPaper(const char* printer, const char* name, double width, double height,
   if (!ToStoredTenths(width, units, &w) || !ToStoredTenths(height, units, &h))
     return kAddPaperRefused;
   // Whatever the caller's units, the key records tenths of a millimetre.
-  return WritePaperKey(printerName.get(), paperName.get(), w, h, kUnitsTenthsOfMillimetre);
+  return WritePaperKey(printerName.get(), paperName.get(), w, h, kUnitsTenthsOfMillimetre,
+                       SelectedPaper(printer));
 }
 
 void DeletePaper(const char* printer, const char* name) {

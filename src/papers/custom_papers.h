@@ -10,9 +10,9 @@
 
 namespace ps::papers {
 
-// What AddPaper returns for every refusal. Successes return 256-259 (a name
-// of the built-in or custom-size entries), 300-32767 (ids this library hands
-// out) or the id another paper key already carries.
+// What AddPaper returns for every refusal and every failed write. Successes
+// return 256-259 (a name of the built-in or custom-size entries), 300-32767
+// (ids this library hands out) or the id another paper key already carries.
 inline constexpr int kAddPaperRefused = -1;
 inline constexpr int kDeletePaperResult = 9;
 inline constexpr int kFirstCustomPaperId = 300;
@@ -29,16 +29,21 @@ inline constexpr int kUnitsTenthsOfMillimetre = 2;
 // largest 32-bit signed value once converted.
 bool ToStoredTenths(double value, int units, std::int32_t* tenths);
 
-// The smallest id from `start` up to 32767 that no entry uses; -1 if none.
-int FindFreePaperId(int start, const PaperCatalogue& catalogue);
+// The smallest id from `start` up to 32767 that no entry uses and that is
+// not `taken` (an id in use outside the catalogue); -1 if none.
+int FindFreePaperId(int start, const PaperCatalogue& catalogue, int taken = -1);
 
 // Creates or updates the paper's key: a paper whose key exists (the
 // registry's own case folding decides) keeps its id and gets no "ID"
 // written, and so do the built-in and custom-size names; a new one gets the
-// smallest free id from 300. Returns the id, also when the write failed;
-// kAddPaperRefused when no catalogue could be built or no id is free.
+// smallest free id from 300 that is not `selected` (the id the caller's
+// DEVMODE holds: a deleted paper's id stays taken while it is selected).
+// Returns the id; kAddPaperRefused, and nothing written, when no catalogue
+// could be built, no id is free, or the key holds an "ID" that reads as -1;
+// kAddPaperRefused too when the key could not be created or a value not
+// written (values written before the failure stay).
 int WritePaperKey(const platform::WChar* printer, const platform::WChar* name, int width,
-                  int height, int units);
+                  int height, int units, int selected = -1);
 
 // The member behind CPrinterSettings::AddCustomPaper; names in ANSI.
 int AddPaper(const char* printer, const char* name, double width, double height, int units);

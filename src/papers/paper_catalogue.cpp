@@ -175,6 +175,17 @@ PaperCatalogue BuildPaperCatalogue(const WChar* printer) {
   return catalogue;
 }
 
+bool CanHaveCatalogue(const char* printer) { return printer != nullptr && *printer != '\0'; }
+
+PaperCatalogue BuildPaperCatalogue(const char* printer) {
+  if (!CanHaveCatalogue(printer)) return PaperCatalogue();
+  const KeyName name(printer);
+  if (name.ok()) return BuildPaperCatalogue(name.get());
+  PaperCatalogue catalogue(kBuiltInCount);
+  for (const PaperEntry& e : kBuiltInPapers) catalogue.Append(e);
+  return catalogue;
+}
+
 bool StoreCustomPaperSize(const char* printer, int width, int height) {
   const KeyName name(printer);
   if (!name.ok()) return false;

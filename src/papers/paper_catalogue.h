@@ -93,6 +93,14 @@ int CountPaperKeys(const platform::WChar* printer);
 // built when no memory could be had; such a catalogue finds nothing.
 PaperCatalogue BuildPaperCatalogue(const platform::WChar* printer);
 
+// A printer named at all (not null, not empty) has a catalogue.
+bool CanHaveCatalogue(const char* printer);
+// The catalogue of a printer named in the ANSI code page. A name that
+// cannot be one key name (a network printer's "\\server\queue", say) has
+// no custom-paper key, so its catalogue is the built-in papers alone. Not
+// built for a name that CanHaveCatalogue refuses.
+PaperCatalogue BuildPaperCatalogue(const char* printer);
+
 // Records the custom paper size (tenths of a millimetre) under the printer's
 // CustomPapers key: the current user's when the user has one, otherwise the
 // machine's 64-bit view. True when the first write that stored "Height" was

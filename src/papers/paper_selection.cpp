@@ -16,7 +16,9 @@ std::int16_t CentimetresToDevMode(double centimetres) {
   // Catalogue sizes come from 32-bit registry values and stay far inside
   // this range; anything else is not a size.
   if (!(std::fabs(tenths) < 9.0e18)) return 0;
-  const auto whole = static_cast<std::int64_t>(tenths);
+  // Nearest, not truncated: the catalogue keeps tenths * 0.01, which for
+  // many values lies just below the tenths the key holds.
+  const auto whole = std::llround(tenths);
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(whole & 0xFFFF));
 }
 
@@ -101,23 +103,21 @@ using ps::papers::KeyName;
 using ps::papers::PaperCatalogue;
 
 int CPrinterSettings::SetPageSize(int id) {
-  const KeyName printer(printerName_);
-  if (!printer.ok()) return -1;
+  if (!ps::papers::CanHaveCatalogue(printerName_)) return -1;
   DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
   if (access.DevMode() == nullptr) return -1;
   // The catalogue goes before the access ends; the access commits even
   // when the id is not in the catalogue.
-  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printerName_);
   return ps::papers::SelectPaperById(*access.DevMode(), catalogue, id) ? id : -1;
 }
 
 bool CPrinterSettings::SetPaperByName(const char* name) {
-  const KeyName printer(printerName_);
   const KeyName paper(name);
-  if (!printer.ok() || !paper.ok()) return false;
+  if (!ps::papers::CanHaveCatalogue(printerName_) || !paper.ok()) return false;
   DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
   if (access.DevMode() == nullptr) return false;
-  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printerName_);
   return ps::papers::SelectPaperByName(*access.DevMode(), catalogue, paper.get());
 }
 
@@ -143,18 +143,16 @@ void CPrinterSettings::SetPageHeight(int height) {
 }
 
 int CPrinterSettings::QueryCustomPaper(const char* name) {
-  const KeyName printer(printerName_);
   const KeyName paper(name);
-  if (!printer.ok() || !paper.ok()) return -1;
-  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  if (!ps::papers::CanHaveCatalogue(printerName_) || !paper.ok()) return -1;
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printerName_);
   const ps::papers::PaperEntry* entry = catalogue.FindByName(paper.get());
   return entry != nullptr ? entry->id : -1;
 }
 
 bool CPrinterSettings::QueryCustomPaperSize(const char* name, int* width, int* height) {
-  const KeyName printer(printerName_);
   const KeyName paper(name);
-  if (!printer.ok() || !paper.ok()) return false;
-  const PaperCatalogue catalogue = BuildPaperCatalogue(printer.get());
+  if (!ps::papers::CanHaveCatalogue(printerName_) || !paper.ok()) return false;
+  const PaperCatalogue catalogue = BuildPaperCatalogue(printerName_);
   return ps::papers::WholePaperSize(catalogue, paper.get(), width, height);
 }

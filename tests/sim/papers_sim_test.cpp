@@ -146,7 +146,8 @@ TEST_F(DifferentCodePagesTest, PaperWithNonAsciiNameIsAddedFoundAndDeleted) {
   EXPECT_EQ(s.DeleteCustomPaper(tuer), 9);
   EXPECT_TRUE(machine_.SubKeys(kLM, View::View64, PapersKey()).empty());
   EXPECT_EQ(s.QueryCustomPaper(tuer), -1);
-  EXPECT_EQ(s.AddCustomPaper(tuer, 10, 20, 2), 300);
+  // 300 is still selected, so the paper added again gets another id.
+  EXPECT_EQ(s.AddCustomPaper(tuer, 10, 20, 2), 301);
 }
 
 TEST_F(PaperSimTest, PaperKeyThatCannotBeOpenedIsLeftOut) {
@@ -179,11 +180,37 @@ TEST_F(PaperSimTest, CustomSizeFallsToTheLastStageWhenTheMachinesKeyRefusesFullA
   EXPECT_FALSE(machine_.ReadValue(kLM, View::View64, PapersKey(), "Width"));
 }
 
-TEST_F(PaperSimTest, AddWhoseWriteFailsStillReturnsTheId) {
+TEST_F(PaperSimTest, AddWhoseWriteFailsReturnsMinusOne) {
   machine_.CreateKey(kLM, View::View64, PapersKey());
   machine_.DenyAccess(kLM, View::View64, PapersKey(), platform::kKeyCreateSubKey, false);
-  EXPECT_EQ(Settings().AddCustomPaper("Blocked", 10, 20, 2), 300);
+  EXPECT_EQ(Settings().AddCustomPaper("Blocked", 10, 20, 2), -1);
   EXPECT_TRUE(machine_.SubKeys(kLM, View::View64, PapersKey()).empty());
+
+  // An existing paper whose values cannot be written.
+  machine_.RestoreAccess(kLM, View::View64, PapersKey());
+  WritePaper("Locked", 300);
+  machine_.DenyAccess(kLM, View::View64, PaperKey("Locked"), platform::kKeySetValue);
+  EXPECT_EQ(Settings().AddCustomPaper("Locked", 30, 40, 2), -1);
+  EXPECT_EQ(machine_.ReadValue(kLM, View::View64, PaperKey("Locked"), "Width"),
+            (sim::RegValue{platform::kRegDword, {0xE8, 0x03, 0, 0}}));
+}
+
+// A network printer's DEVMODE takes the built-in papers; its name reaches
+// no registry key, so it has neither custom papers nor the custom size.
+TEST_F(PaperSimTest, NetworkPrinterSelectsTheBuiltInPapers) {
+  UsePrinter("\\\\server\\queue", "");
+  machine_.WriteDword(kLM, View::View64, "Software\\server\\CustomPapers\\Kept", "ID", 300);
+  SelectInDevMode(9, 2100, 2970);
+  CPrinterSettings s = Settings();
+  EXPECT_EQ(s.SetPageSize(258), 258);
+  EXPECT_EQ(s.GetPageWidth(), 3970);
+  EXPECT_TRUE(s.SetPaperByName("TEST PAGE 3S"));
+  EXPECT_EQ(s.GetPageSize(), 259);
+  EXPECT_EQ(s.SetPageSize(300), -1);
+  EXPECT_EQ(s.SetPageSize(256), -1);
+  EXPECT_EQ(s.GetPageSize(), 259);
+  s.SetPageWidth(1234);
+  EXPECT_EQ(s.GetPageWidth(), 4100) << "only the custom-size paper takes a width";
 }
 
 TEST_F(PaperSimTest, DeleteOfAProtectedPaperReturns9AndKeepsIt) {
