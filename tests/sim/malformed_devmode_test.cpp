@@ -123,9 +123,9 @@ void ExpectExtraBytesKept(const std::vector<std::uint8_t>& before,
 }
 
 // Every member over 150 machines, each member over a DEVMODE shaken anew:
-// no handle is left open and a getter stores nothing; with
-// checkPublicSetters, a setter of public fields keeps the driver-extra bytes.
-void ShakeEveryMember(bool checkPublicSetters) {
+// no handle is left open, a getter stores nothing, and a setter of public
+// fields keeps the driver-extra bytes.
+TEST(MalformedDevMode, EveryMemberCopesWithWhatTheSpoolerHandsBack) {
   std::mt19937 rng(20261222);
   for (int round = 0; round < 150; ++round) {
     sim::Machine machine;
@@ -147,17 +147,10 @@ void ShakeEveryMember(bool checkPublicSetters) {
       if (members[m].kind == Kind::Getter) {
         EXPECT_EQ(after, before) << what << ": a getter changed the stored DEVMODE";
       }
-      if (checkPublicSetters && members[m].kind == Kind::PublicSetter)
+      if (members[m].kind == Kind::PublicSetter)
         ExpectExtraBytesKept(before, current, after, driver.extraSize, what);
     }
   }
-}
-
-TEST(MalformedDevMode, EveryMemberCopesWithWhatTheSpoolerHandsBack) { ShakeEveryMember(false); }
-
-TEST(MalformedDevMode, PublicFieldSettersKeepTheDriverExtraBytes) {
-  GTEST_SKIP() << "fails until a commit stops storing zeros for bytes the spooler did not hold";
-  ShakeEveryMember(true);
 }
 
 }  // namespace
