@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devmode/heap_buffer.h"
 #include "papers/custom_papers.h"
 #include "papers/paper_catalogue.h"
 #include "platform/le_bytes.h"
@@ -53,7 +54,7 @@ class PaperTest : public MachineTest {
 
   void TearDown() override {
     settings_.reset();
-    EXPECT_EQ(PaperCatalogue::LiveCount(), 0) << "a catalogue was not freed";
+    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << "a catalogue was not freed";
     // The library creates keys of its own below the printer's branch.
     for (View v : {View::Default, View::View64}) machine().DeleteTree(kLM, v, PrinterKey());
     machine().DeleteTree(kCU, View::Default, PrinterKey());

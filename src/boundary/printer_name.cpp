@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/scoped_printer.h"
 #include "printer_settings.h"
 
 namespace {
@@ -15,24 +15,6 @@ char* CopyName(const char* text) {
   if (copy != nullptr) std::memcpy(copy, text, size);
   return copy;
 }
-
-// Owns an open printer handle for the duration of a check.
-class OpenedPrinter {
- public:
-  explicit OpenedPrinter(const char* name) {
-    ps::platform::PrinterDefaultsA defaults{nullptr, nullptr, ps::platform::kPrinterAccessUse};
-    if (!ps::platform::TheSpooler().OpenPrinterA(name, &handle_, &defaults)) handle_ = 0;
-  }
-  ~OpenedPrinter() {
-    if (handle_ != 0) ps::platform::TheSpooler().ClosePrinter(handle_);
-  }
-  OpenedPrinter(const OpenedPrinter&) = delete;
-  OpenedPrinter& operator=(const OpenedPrinter&) = delete;
-  bool IsOpen() const { return handle_ != 0; }
-
- private:
-  ps::platform::PrinterHandle handle_ = 0;
-};
 
 }  // namespace
 
@@ -60,5 +42,8 @@ int CPrinterSettings::SetPrinterName(const char* printerName) {
   delete[] printerName_;
   printerName_ = copy;
   if (printerName_ == nullptr) return -1;
-  return OpenedPrinter(printerName_).IsOpen() ? 0 : -1;
+  // The printer is opened only to see that it can be; the handle closes again
+  // at once.
+  const ps::platform::PrinterDefaultsA defaults{nullptr, nullptr, ps::platform::kPrinterAccessUse};
+  return ps::platform::ScopedPrinter().Open(printerName_, &defaults) ? 0 : -1;
 }

@@ -10,19 +10,6 @@ namespace ps {
 using platform::DevModeA;
 using platform::kDevModePublicSize;
 
-bool ScopedPrinter::Open(const char* name) {
-  Close();
-  platform::PrinterHandle handle = 0;
-  if (!platform::TheSpooler().OpenPrinterA(name, &handle, nullptr)) return false;
-  handle_ = handle;
-  return handle_ != 0;
-}
-
-void ScopedPrinter::Close() {
-  if (handle_ != 0) platform::TheSpooler().ClosePrinter(handle_);
-  handle_ = 0;
-}
-
 namespace {
 
 // Bytes the DEVMODE itself claims to span.
@@ -74,7 +61,7 @@ DevModeAccess::~DevModeAccess() {
   // The members release the DEVMODE buffer, the record and the printer.
 }
 
-void DevModeAccess::Empty() {
+void DevModeAccess::Abandon() {
   devMode_ = nullptr;
   held_ = 0;
   devModeBuffer_ = HeapBuffer();
@@ -90,23 +77,23 @@ void DevModeAccess::OpenForWrite() {
   std::uint32_t needed = 0;
   if (!spooler.GetPrinterA(printer_.get(), 9, nullptr, 0, &needed) &&
       spooler.GetLastError() != static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer))
-    return Empty();
-  if (needed < sizeof(platform::PrinterInfo9)) return Empty();
+    return Abandon();
+  if (needed < sizeof(platform::PrinterInfo9)) return Abandon();
 
   record_ = HeapBuffer(needed);
   if (record_.empty() || !spooler.GetPrinterA(printer_.get(), 9, record_.data(), needed, &needed))
-    return Empty();
+    return Abandon();
 
   if (DevModeA* stored = RecordDevMode(record_)) {
     // The spooler packs the DEVMODE into the record's buffer; one that lies
     // elsewhere, or over the record itself, cannot be bounded and is not used.
     const auto held = StoredDevModeBytes(record_.data(), record_.size(), stored);
-    if (!held) return Empty();
+    if (!held) return Abandon();
     held_ = *held;
     devMode_ = stored;
     if (reinterpret_cast<std::uintptr_t>(stored) % alignof(DevModeA) != 0 &&
         !MoveToOwnBuffer(held_))
-      return Empty();
+      return Abandon();
     if (held_ < ClaimedSize(*devMode_)) CompleteFromDriver();
     return;
   }
@@ -114,15 +101,15 @@ void DevModeAccess::OpenForWrite() {
   // The user has no DEVMODE of their own yet: start from the driver's.
   const std::int32_t size =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
-  if (size <= 0) return Empty();
+  if (size <= 0) return Abandon();
   devModeBuffer_ = HeapBuffer(static_cast<std::size_t>(size));
-  if (devModeBuffer_.empty()) return Empty();
+  if (devModeBuffer_.empty()) return Abandon();
   auto* fresh = reinterpret_cast<DevModeA*>(devModeBuffer_.data());
   if (spooler.DocumentPropertiesA(0, printer_.get(), name_, fresh, nullptr,
                                   platform::kDmOutBuffer) != platform::kIdOk)
-    return Empty();
+    return Abandon();
   held_ = static_cast<std::size_t>(size);
-  if (held_ < kDevModePublicSize) return Empty();
+  if (held_ < kDevModePublicSize) return Abandon();
   devMode_ = fresh;
   SetRecordDevMode(record_, devMode_);
 }
@@ -132,17 +119,17 @@ void DevModeAccess::OpenForRead() {
   if (!printer_.Open(name_)) return;
   const std::int32_t size =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
-  if (size <= 0) return Empty();
+  if (size <= 0) return Abandon();
   devModeBuffer_ = HeapBuffer(static_cast<std::size_t>(size));
-  if (devModeBuffer_.empty()) return Empty();
+  if (devModeBuffer_.empty()) return Abandon();
   auto* copy = reinterpret_cast<DevModeA*>(devModeBuffer_.data());
   if (spooler.DocumentPropertiesA(0, printer_.get(), name_, copy, nullptr,
                                   platform::kDmOutBuffer) != platform::kIdOk)
-    return Empty();
+    return Abandon();
   // The DEVMODE is a private copy: the printer is not needed any more.
   printer_.Close();
   held_ = static_cast<std::size_t>(size);
-  if (held_ < kDevModePublicSize) return Empty();
+  if (held_ < kDevModePublicSize) return Abandon();
   devMode_ = copy;
 }
 

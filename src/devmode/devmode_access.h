@@ -10,27 +10,10 @@
 
 #include "devmode/heap_buffer.h"
 #include "devmode/private_block.h"
+#include "platform/scoped_printer.h"
 #include "platform/types.h"
 
 namespace ps {
-
-// An open spooler handle, closed when it goes out of scope.
-class ScopedPrinter {
- public:
-  ScopedPrinter() = default;
-  ~ScopedPrinter() { Close(); }
-  ScopedPrinter(const ScopedPrinter&) = delete;
-  ScopedPrinter& operator=(const ScopedPrinter&) = delete;
-
-  // OpenPrinterA without defaults.
-  bool Open(const char* name);
-  void Close();
-  platform::PrinterHandle get() const { return handle_; }
-  bool IsOpen() const { return handle_ != 0; }
-
- private:
-  platform::PrinterHandle handle_ = 0;
-};
 
 class DevModeAccess {
  public:
@@ -72,11 +55,12 @@ class DevModeAccess {
   // zeros bytes nobody read. Bytes the driver cannot give either leave the
   // access unable to commit.
   void CompleteFromDriver();
-  void Empty();
+  // Releases the DEVMODE, the record and the printer: the access is empty.
+  void Abandon();
 
   int mode_;
   char name_[kNameCapacity] = {};
-  ScopedPrinter printer_;
+  platform::ScopedPrinter printer_;
   HeapBuffer record_;         // PRINTER_INFO_9 and, from the spooler, the DEVMODE
   HeapBuffer devModeBuffer_;  // a DEVMODE of the access's own, when it has one
   platform::DevModeA* devMode_ = nullptr;

@@ -1,9 +1,7 @@
 #include "papers/paper_catalogue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "papers/paper_names.h"
@@ -22,8 +20,6 @@ using platform::ScopedKey;
 using platform::WChar;
 
 namespace {
-
-std::atomic<int> gLiveCatalogues{0};
 
 constexpr WChar kIdValue[] = u"ID";
 constexpr WChar kWidthValue[] = u"Width";
@@ -72,40 +68,22 @@ void FillCustomSize(const WChar* printer, const ScopedKey& root64, PaperEntry& e
 
 }  // namespace
 
-PaperCatalogue::PaperCatalogue(std::size_t capacity) {
-  if (capacity == 0) return;
-  entries_ = new (std::nothrow) PaperEntry[capacity];
-  if (entries_ == nullptr) return;
-  capacity_ = capacity;
-  ++gLiveCatalogues;
-}
+static_assert(alignof(PaperEntry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+              "a heap buffer's bytes hold entries");
 
-PaperCatalogue::~PaperCatalogue() { Release(); }
+PaperCatalogue::PaperCatalogue(std::size_t capacity)
+    : entries_(capacity <= SIZE_MAX / sizeof(PaperEntry) ? capacity * sizeof(PaperEntry) : 0) {}
 
 PaperCatalogue::PaperCatalogue(PaperCatalogue&& other) noexcept
-    : entries_(std::exchange(other.entries_, nullptr)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      size_(std::exchange(other.size_, 0)) {}
+    : entries_(std::move(other.entries_)), size_(std::exchange(other.size_, 0)) {}
 
 PaperCatalogue& PaperCatalogue::operator=(PaperCatalogue&& other) noexcept {
   if (this != &other) {
-    Release();
-    entries_ = std::exchange(other.entries_, nullptr);
-    capacity_ = std::exchange(other.capacity_, 0);
+    entries_ = std::move(other.entries_);
     size_ = std::exchange(other.size_, 0);
   }
   return *this;
 }
-
-void PaperCatalogue::Release() {
-  if (entries_ == nullptr) return;
-  delete[] entries_;
-  entries_ = nullptr;
-  capacity_ = size_ = 0;
-  --gLiveCatalogues;
-}
-
-int PaperCatalogue::LiveCount() { return gLiveCatalogues.load(); }
 
 const PaperEntry* PaperCatalogue::FindById(int id) const {
   for (const PaperEntry& e : *this)
@@ -128,7 +106,7 @@ bool PaperCatalogue::Append(const PaperEntry& entry) {
   return true;
 }
 
-PaperEntry* PaperCatalogue::Next() { return size_ < capacity_ ? entries_ + size_ : nullptr; }
+PaperEntry* PaperCatalogue::Next() { return size_ < capacity() ? Entries() + size_ : nullptr; }
 
 int CountPaperKeys(const WChar* printer) {
   const WidePath path(printer);

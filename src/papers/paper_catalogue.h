@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "devmode/heap_buffer.h"
 #include "platform/types.h"
 
 namespace ps::papers {
@@ -46,24 +47,23 @@ inline constexpr std::uint32_t kMissingDimension = 2200;
 // Registry dimensions (tenths of a millimetre, unsigned) to centimetres.
 inline double TenthsToCentimetres(std::uint32_t tenths) { return tenths * 0.01; }
 
-// A contiguous array of entries, owned and freed when it goes out of scope.
-// A catalogue that could not get memory is not built and has no entries.
+// A contiguous array of entries in a heap buffer of its own, freed when it
+// goes out of scope. A catalogue that could not get memory is not built and
+// has no entries.
 class PaperCatalogue {
  public:
   PaperCatalogue() = default;
   explicit PaperCatalogue(std::size_t capacity);  // not built when no memory
-  ~PaperCatalogue();
+  // Moving hands the entries over; the source is left not built.
   PaperCatalogue(PaperCatalogue&& other) noexcept;
   PaperCatalogue& operator=(PaperCatalogue&& other) noexcept;
-  PaperCatalogue(const PaperCatalogue&) = delete;
-  PaperCatalogue& operator=(const PaperCatalogue&) = delete;
 
-  bool built() const { return entries_ != nullptr; }
+  bool built() const { return !entries_.empty(); }
   std::size_t size() const { return size_; }
-  std::size_t capacity() const { return capacity_; }
-  const PaperEntry* begin() const { return entries_; }
-  const PaperEntry* end() const { return entries_ + size_; }
-  const PaperEntry& operator[](std::size_t i) const { return entries_[i]; }
+  std::size_t capacity() const { return entries_.size() / sizeof(PaperEntry); }
+  const PaperEntry* begin() const { return Entries(); }
+  const PaperEntry* end() const { return Entries() + size_; }
+  const PaperEntry& operator[](std::size_t i) const { return Entries()[i]; }
 
   // The first entry with this id, or null.
   const PaperEntry* FindById(int id) const;
@@ -76,13 +76,10 @@ class PaperCatalogue {
   PaperEntry* Next();
   void Commit() { ++size_; }
 
-  // Catalogues alive in the process, so tests can see each one freed.
-  static int LiveCount();
-
  private:
-  void Release();
-  PaperEntry* entries_ = nullptr;
-  std::size_t capacity_ = 0;
+  PaperEntry* Entries() const { return reinterpret_cast<PaperEntry*>(entries_.data()); }
+
+  HeapBuffer entries_;  // room for capacity() entries
   std::size_t size_ = 0;
 };
 

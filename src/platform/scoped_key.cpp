@@ -1,7 +1,5 @@
 #include "platform/scoped_key.h"
 
-#include <utility>
-
 #include "platform/le_bytes.h"
 #include "platform/platform.h"
 
@@ -45,15 +43,6 @@ bool SetDwordOf(HKey key, const Char* name, std::uint32_t value) {
   return Set(key, name, bytes, sizeof bytes) == kErrorSuccess;
 }
 
-// Runs one open or create call and keeps the key it yields.
-template <typename Call>
-long Take(HKey* slot, Call call) {
-  HKey key = 0;
-  const long rc = call(&key);
-  if (rc == kErrorSuccess) *slot = key;
-  return rc;
-}
-
 }  // namespace
 
 bool QueryDword(HKey key, const char* name, std::uint32_t* value) {
@@ -69,49 +58,39 @@ bool SetDword(HKey key, const WChar* name, std::uint32_t value) {
   return SetDwordOf(key, name, value);
 }
 
-ScopedKey::ScopedKey(ScopedKey&& other) noexcept : key_(std::exchange(other.key_, 0)) {}
+void RegistryKeyTraits::Close(HKey key) { TheRegistry().CloseKey(key); }
 
-ScopedKey& ScopedKey::operator=(ScopedKey&& other) noexcept {
-  if (this != &other) {
-    Close();
-    key_ = std::exchange(other.key_, 0);
-  }
-  return *this;
+template <typename Call>
+long ScopedKey::Take(Call call) {
+  Close();
+  HKey key = RegistryKeyTraits::kNone;
+  const long rc = call(&key);
+  if (rc == kErrorSuccess) Reset(key);
+  return rc;
 }
 
 long ScopedKey::OpenW(HKey parent, const WChar* path, std::uint32_t access) {
-  Close();
-  return Take(&key_,
-              [&](HKey* key) { return TheRegistry().OpenKeyExW(parent, path, 0, access, key); });
+  return Take([&](HKey* key) { return TheRegistry().OpenKeyExW(parent, path, 0, access, key); });
 }
 
 long ScopedKey::CreateW(HKey parent, const WChar* path, std::uint32_t access) {
-  Close();
   std::uint32_t disposition = 0;
-  return Take(&key_, [&](HKey* key) {
+  return Take([&](HKey* key) {
     return TheRegistry().CreateKeyExW(parent, path, 0, nullptr, 0, access, nullptr, key,
                                       &disposition);
   });
 }
 
 long ScopedKey::OpenA(HKey parent, const char* path, std::uint32_t access) {
-  Close();
-  return Take(&key_,
-              [&](HKey* key) { return TheRegistry().OpenKeyExA(parent, path, 0, access, key); });
+  return Take([&](HKey* key) { return TheRegistry().OpenKeyExA(parent, path, 0, access, key); });
 }
 
 long ScopedKey::CreateA(HKey parent, const char* path, std::uint32_t access) {
-  Close();
   std::uint32_t disposition = 0;
-  return Take(&key_, [&](HKey* key) {
+  return Take([&](HKey* key) {
     return TheRegistry().CreateKeyExA(parent, path, 0, nullptr, 0, access, nullptr, key,
                                       &disposition);
   });
-}
-
-void ScopedKey::Close() {
-  if (key_ != 0) TheRegistry().CloseKey(key_);
-  key_ = 0;
 }
 
 }  // namespace ps::platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/scoped_handle.h"
 #include "platform/types.h"
 
 namespace ps::platform {
@@ -18,16 +19,14 @@ bool QueryDword(HKey key, const WChar* name, std::uint32_t* value);
 bool SetDword(HKey key, const char* name, std::uint32_t value);
 bool SetDword(HKey key, const WChar* name, std::uint32_t value);
 
-class ScopedKey {
- public:
-  ScopedKey() = default;
-  ~ScopedKey() { Close(); }
-  // Moving hands the key over; a key the target held is closed.
-  ScopedKey(ScopedKey&& other) noexcept;
-  ScopedKey& operator=(ScopedKey&& other) noexcept;
-  ScopedKey(const ScopedKey&) = delete;
-  ScopedKey& operator=(const ScopedKey&) = delete;
+struct RegistryKeyTraits {
+  using Handle = HKey;
+  static constexpr HKey kNone = 0;
+  static void Close(HKey key);  // RegCloseKey
+};
 
+class ScopedKey : public ScopedHandle<RegistryKeyTraits> {
+ public:
   // RegOpenKeyExW / RegCreateKeyExW / RegOpenKeyExA / RegCreateKeyExA with
   // the access as given; any key held before is closed first. The
   // registry's result is returned unchanged.
@@ -35,20 +34,18 @@ class ScopedKey {
   long CreateW(HKey parent, const WChar* path, std::uint32_t access);
   long OpenA(HKey parent, const char* path, std::uint32_t access);
   long CreateA(HKey parent, const char* path, std::uint32_t access);
-  void Close();
-
-  HKey get() const { return key_; }
-  bool IsOpen() const { return key_ != 0; }
 
   bool QueryDword(const WChar* name, std::uint32_t* value) const {
-    return platform::QueryDword(key_, name, value);
+    return platform::QueryDword(get(), name, value);
   }
   bool SetDword(const WChar* name, std::uint32_t value) const {
-    return platform::SetDword(key_, name, value);
+    return platform::SetDword(get(), name, value);
   }
 
  private:
-  HKey key_ = 0;
+  // Runs one open or create call and keeps the key it yields.
+  template <typename Call>
+  long Take(Call call);
 };
 
 }  // namespace ps::platform

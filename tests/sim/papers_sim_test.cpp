@@ -31,8 +31,7 @@ class PaperSimTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(machine_.OpenKeyCount(), 0) << "a registry key was left open";
     EXPECT_EQ(machine_.OpenPrinterCount(), 0);
-    EXPECT_EQ(PaperCatalogue::LiveCount(), 0) << "a catalogue was not freed";
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0);
+    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << "a catalogue or DEVMODE buffer was not freed";
   }
 
   // The printer name as the host passes it: ANSI bytes.
@@ -246,7 +245,7 @@ TEST_F(PaperSimTest, EveryPaperCallClosesTheKeysItOpens) {
   for (const auto& [what, call] : calls) {
     call();
     EXPECT_EQ(machine_.OpenKeyCount(), 0) << what;
-    EXPECT_EQ(PaperCatalogue::LiveCount(), 0) << what;
+    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << what;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "exit_status.h"
 #include "host.h"
+#include "platform/scoped_handle.h"
 
 namespace pstool::host {
 namespace {
@@ -49,31 +50,29 @@ std::string Utf8(const std::wstring& text) { return Narrow(text, CP_UTF8); }
       "`machine` manages the stand-in machine; on Windows the tool works on the real one");
 }
 
+struct KeyTraits {
+  using Handle = HKEY;
+  static constexpr HKEY kNone = nullptr;
+  static void Close(HKEY key) { RegCloseKey(key); }
+};
+
 // A registry key closed on every path.
-class Key {
+class Key : public ps::platform::ScopedHandle<KeyTraits> {
  public:
   Key(HKEY parent, const std::wstring& path, REGSAM access) {
-    if (RegOpenKeyExW(parent, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(parent, path.c_str(), 0, access, &key) == ERROR_SUCCESS) Reset(key);
   }
-  ~Key() {
-    if (key_ != nullptr) RegCloseKey(key_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  explicit operator bool() const { return key_ != nullptr; }
-  HKEY get() const { return key_; }
+  explicit operator bool() const { return IsOpen(); }
   std::optional<long long> Dword(const wchar_t* name) const {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+    if (RegQueryValueExW(get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
         ERROR_SUCCESS) {
       return std::nullopt;
     }
     return static_cast<long long>(value);
   }
-
- private:
-  HKEY key_ = nullptr;
 };
 
 }  // namespace
