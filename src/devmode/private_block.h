@@ -129,11 +129,10 @@ static_assert(LayoutIsOrderedAndDisjoint());
 
 class PrivateSettingsBlock {
  public:
-  static constexpr std::size_t kSize = 3273;
+  // The record ends with its last field.
+  static constexpr std::size_t kSize = kBlockLayout[std::size(kBlockLayout) - 1].offset +
+                                       kBlockLayout[std::size(kBlockLayout) - 1].bytes;
   static constexpr std::uint8_t kMarkerByte = 0x77;  // "www"
-  static_assert(kBlockLayout[std::size(kBlockLayout) - 1].offset +
-                    kBlockLayout[std::size(kBlockLayout) - 1].bytes ==
-                kSize);
 
   // The offset of the block inside a driver-extra area of `size` bytes: the
   // first "www" whose whole layout fits the area, or nothing.

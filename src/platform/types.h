@@ -80,9 +80,15 @@ inline constexpr std::uint32_t kDmOrientation = 0x00000001;
 inline constexpr std::uint32_t kDmPaperSize = 0x00000002;
 inline constexpr std::uint32_t kDmPaperLength = 0x00000004;
 inline constexpr std::uint32_t kDmPaperWidth = 0x00000008;
+inline constexpr std::uint32_t kDmScale = 0x00000010;
+inline constexpr std::uint32_t kDmCopies = 0x00000100;
+inline constexpr std::uint32_t kDmDefaultSource = 0x00000200;
 inline constexpr std::uint32_t kDmPrintQuality = 0x00000400;
 inline constexpr std::uint32_t kDmColor = 0x00000800;
+inline constexpr std::uint32_t kDmDuplex = 0x00001000;
 inline constexpr std::uint32_t kDmYResolution = 0x00002000;
+inline constexpr std::uint32_t kDmTTOption = 0x00004000;
+inline constexpr std::uint32_t kDmCollate = 0x00008000;
 inline constexpr std::uint32_t kDmFormName = 0x00010000;
 
 // The public part of the published DEVMODEA record (156 bytes). The

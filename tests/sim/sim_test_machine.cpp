@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "devmode/heap_buffer.h"
+#include "devmode/private_block.h"
 #include "platform/sim/machine.h"
 #include "support/test_machine.h"
 
 namespace ps::test {
 namespace {
+
+// The stand-in driver writes the record the library reads.
+static_assert(sim::kPrivateRecordSize == PrivateSettingsBlock::kSize);
 
 sim::Hive HiveOf(Root root) {
   return root == Root::CurrentUser ? sim::Hive::CurrentUser : sim::Hive::LocalMachine;

@@ -12,10 +12,14 @@
 #include <cstring>
 #include <memory>
 
+#include "devmode/private_block.h"
 #include "win32/driver/test_driver_layout.h"
 
 namespace ps::test {
 namespace {
+
+// The test driver writes the record the library reads.
+static_assert(driver::kRecordSize == PrivateSettingsBlock::kSize);
 
 constexpr DWORD kErrorPrinterAlreadyExists = 1802;
 constexpr DWORD kErrorPrinterDriverAlreadyInstalled = 1795;

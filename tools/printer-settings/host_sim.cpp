@@ -7,6 +7,7 @@
 
 #include "exit_status.h"
 #include "host.h"
+#include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/persistent_store.h"
 
@@ -36,9 +37,7 @@ void Update(const std::function<void(Machine&)>& change) {
 
 std::optional<long long> Dword(const std::optional<ps::sim::RegValue>& v) {
   if (!v || v->bytes.size() < 4) return std::nullopt;
-  return static_cast<long long>(
-      static_cast<std::uint32_t>(v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16) |
-                                 (static_cast<std::uint32_t>(v->bytes[3]) << 24)));
+  return static_cast<long long>(ps::LoadU32(v->bytes.data()));
 }
 
 std::string PrinterOr(const Machine& m, const std::string& name) {

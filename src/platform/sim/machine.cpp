@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/le_bytes.h"
 #include "platform/platform.h"
 #include "platform/sim/case_fold.h"
 #include "platform/sim/machine_impl.h"
@@ -272,23 +273,17 @@ bool Machine::DeleteValue(Hive hive, View view, const std::string& path, const s
 
 void Machine::WriteDword(Hive hive, View view, const std::string& path, const std::string& name,
                          std::uint32_t value) {
-  WriteValue(
-      hive, view, path, name,
-      RegValue{platform::kRegDword,
-               {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
+  RegValue v{platform::kRegDword, std::vector<std::uint8_t>(4)};
+  StoreU32(v.bytes.data(), value);
+  WriteValue(hive, view, path, name, v);
 }
 
 void Machine::WriteString(Hive hive, View view, const std::string& path, const std::string& name,
                           const std::string& text) {
-  RegValue v{platform::kRegSz, {}};
-  for (char16_t u : FromUtf8(text)) {
-    v.bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    v.bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
-  v.bytes.push_back(0);
-  v.bytes.push_back(0);
-  WriteValue(hive, view, path, name, v);
+  // UTF-16 little-endian with its terminator.
+  std::u16string units = FromUtf8(text);
+  units.push_back(u'\0');
+  WriteValue(hive, view, path, name, RegValue{platform::kRegSz, Utf16ToLeBytes(units)});
 }
 
 void Machine::DenyAccess(Hive hive, View view, const std::string& path, std::uint32_t rights,

@@ -1,32 +1,28 @@
 #include "platform/sim/sim_driver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "platform/le_bytes.h"
 #include "platform/sim/case_fold.h"
 #include "platform/types.h"
 
 namespace ps::sim {
 namespace {
 
+using platform::DevModeA;
 using platform::kDevModePublicSize;
 
-void Put16(Bytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint32_t Get16(const Bytes& b, std::size_t at) {
-  return at + 2 <= b.size() ? static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8)) : 0;
+// Fields at a byte offset, little-endian. A read past the bytes held gives 0.
+void Put16(Bytes& b, std::size_t at, std::uint16_t v) { StoreU16(b.data() + at, v); }
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) { StoreU32(b.data() + at, v); }
+std::uint16_t Get16(const Bytes& b, std::size_t at) {
+  return at + 2 <= b.size() ? LoadU16(b.data() + at) : 0;
 }
 std::uint32_t Get32(const Bytes& b, std::size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return at + 4 <= b.size() ? LoadU32(b.data() + at) : 0;
 }
 void PutText(Bytes& b, std::size_t at, std::size_t units, std::u16string_view text) {
   std::fill(b.begin() + static_cast<std::ptrdiff_t>(at),
@@ -34,32 +30,44 @@ void PutText(Bytes& b, std::size_t at, std::size_t units, std::u16string_view te
   for (std::size_t i = 0; i < text.size() && i + 1 < units; ++i) Put16(b, at + 2 * i, text[i]);
 }
 
-// Public fields: dmFields bit, offset, width.
+// The public fields the driver knows: dmFields bit, offset, width.
 struct PublicField {
   std::uint32_t bit;
   std::size_t offset;
   std::size_t size;
 };
+#define PS_PUBLIC_FIELD(bit, member) \
+  PublicField { bit, offsetof(DevModeA, member), sizeof(DevModeA::member) }
 constexpr PublicField kPublicFields[] = {
-    {0x00000001, 44, 2},   // dmOrientation
-    {0x00000002, 46, 2},   // dmPaperSize
-    {0x00000004, 48, 2},   // dmPaperLength
-    {0x00000008, 50, 2},   // dmPaperWidth
-    {0x00000010, 52, 2},   // dmScale
-    {0x00000100, 54, 2},   // dmCopies
-    {0x00000200, 56, 2},   // dmDefaultSource
-    {0x00000400, 58, 2},   // dmPrintQuality
-    {0x00000800, 60, 2},   // dmColor
-    {0x00001000, 62, 2},   // dmDuplex
-    {0x00002000, 64, 2},   // dmYResolution
-    {0x00004000, 66, 2},   // dmTTOption
-    {0x00008000, 68, 2},   // dmCollate
-    {0x00010000, 70, 32},  // dmFormName
+    PS_PUBLIC_FIELD(platform::kDmOrientation, dmOrientation),
+    PS_PUBLIC_FIELD(platform::kDmPaperSize, dmPaperSize),
+    PS_PUBLIC_FIELD(platform::kDmPaperLength, dmPaperLength),
+    PS_PUBLIC_FIELD(platform::kDmPaperWidth, dmPaperWidth),
+    PS_PUBLIC_FIELD(platform::kDmScale, dmScale),
+    PS_PUBLIC_FIELD(platform::kDmCopies, dmCopies),
+    PS_PUBLIC_FIELD(platform::kDmDefaultSource, dmDefaultSource),
+    PS_PUBLIC_FIELD(platform::kDmPrintQuality, dmPrintQuality),
+    PS_PUBLIC_FIELD(platform::kDmColor, dmColor),
+    PS_PUBLIC_FIELD(platform::kDmDuplex, dmDuplex),
+    PS_PUBLIC_FIELD(platform::kDmYResolution, dmYResolution),
+    PS_PUBLIC_FIELD(platform::kDmTTOption, dmTTOption),
+    PS_PUBLIC_FIELD(platform::kDmCollate, dmCollate),
+    PS_PUBLIC_FIELD(platform::kDmFormName, dmFormName),
 };
+#undef PS_PUBLIC_FIELD
 
-// The private record as the driver writes it first: 3273 bytes from the
-// marker. Bytes the library leaves alone carry a pattern, so that a write
-// at a wrong offset shows.
+constexpr std::uint32_t FieldBits() {
+  std::uint32_t bits = 0;
+  for (const PublicField& f : kPublicFields) bits |= f.bit;
+  return bits;
+}
+static_assert(FieldBits() == kDriverFields, "the driver merges the fields it announces");
+
+// The private record as the driver writes it first, from its marker. Bytes
+// the library leaves alone carry a pattern, so that a write at a wrong
+// offset shows. The offsets are the driver's own, written out here rather
+// than taken from the library's layout table, so that a wrong offset in that
+// table shows too.
 Bytes DefaultRecord() {
   Bytes r(kPrivateRecordSize);
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(0xC0 + i % 0x20);
@@ -111,27 +119,27 @@ Bytes DefaultRecord() {
 Bytes BuildDriverDefault(const std::string& deviceName, const DriverOptions& driver) {
   Bytes d(kDevModePublicSize + driver.extraSize, 0);
   std::memcpy(d.data(), deviceName.data(), std::min<std::size_t>(deviceName.size(), 31));
-  Put16(d, 32, 0x0401);  // dmSpecVersion
-  Put16(d, 34, 0x0001);  // dmDriverVersion
-  Put16(d, 36, kDevModePublicSize);
-  Put16(d, 38, driver.extraSize);
-  Put32(d, 40, kDriverFields);
-  Put16(d, 44, 1);    // portrait
-  Put16(d, 46, 257);  // "test page 1s"
-  Put16(d, 48, 5940);
-  Put16(d, 50, 3200);
-  Put16(d, 52, 100);  // scale
-  Put16(d, 54, 1);    // copies
-  Put16(d, 56, 7);    // DMBIN_AUTO
-  Put16(d, 58, 300);  // print quality
-  Put16(d, 60, 2);    // DMCOLOR_COLOR
-  Put16(d, 62, 1);    // DMDUP_SIMPLEX
-  Put16(d, 64, 300);  // y resolution
-  Put16(d, 66, 1);    // DMTT_BITMAP
-  Put16(d, 68, 0);    // collate off
+  Put16(d, offsetof(DevModeA, dmSpecVersion), 0x0401);
+  Put16(d, offsetof(DevModeA, dmDriverVersion), 0x0001);
+  Put16(d, kSizeAt, kDevModePublicSize);
+  Put16(d, kExtraAt, driver.extraSize);
+  Put32(d, kFieldsAt, kDriverFields);
+  Put16(d, offsetof(DevModeA, dmOrientation), 1);  // portrait
+  Put16(d, offsetof(DevModeA, dmPaperSize), 257);  // "test page 1s"
+  Put16(d, offsetof(DevModeA, dmPaperLength), 5940);
+  Put16(d, offsetof(DevModeA, dmPaperWidth), 3200);
+  Put16(d, offsetof(DevModeA, dmScale), 100);
+  Put16(d, offsetof(DevModeA, dmCopies), 1);
+  Put16(d, offsetof(DevModeA, dmDefaultSource), 7);  // DMBIN_AUTO
+  Put16(d, offsetof(DevModeA, dmPrintQuality), 300);
+  Put16(d, offsetof(DevModeA, dmColor), 2);   // DMCOLOR_COLOR
+  Put16(d, offsetof(DevModeA, dmDuplex), 1);  // DMDUP_SIMPLEX
+  Put16(d, offsetof(DevModeA, dmYResolution), 300);
+  Put16(d, offsetof(DevModeA, dmTTOption), 1);  // DMTT_BITMAP
+  Put16(d, offsetof(DevModeA, dmCollate), 0);   // off
   const char form[] = "test page 1s";
-  std::memcpy(d.data() + 70, form, sizeof form - 1);
-  Put32(d, 120, 1);  // dmNup: DMNUP_SYSTEM
+  std::memcpy(d.data() + offsetof(DevModeA, dmFormName), form, sizeof form - 1);
+  Put32(d, offsetof(DevModeA, dmNup), 1);  // DMNUP_SYSTEM
 
   // The driver-extra area: a pattern free of 0x77, the two driver bytes at
   // area offsets 58 (colour mode of true colour) and 60 (dither type), and
@@ -152,9 +160,9 @@ Bytes BuildDriverDefault(const std::string& deviceName, const DriverOptions& dri
 
 Bytes MergeOnto(const Bytes& base, const Bytes& src, std::uint16_t extraSize) {
   Bytes out = base;
-  const std::size_t srcSize = Get16(src, 36);
-  const std::size_t srcExtra = Get16(src, 38);
-  const std::uint32_t srcFields = srcSize >= 44 ? Get32(src, 40) : 0;
+  const std::size_t srcSize = Get16(src, kSizeAt);
+  const std::size_t srcExtra = Get16(src, kExtraAt);
+  const std::uint32_t srcFields = srcSize >= kFieldsEnd ? Get32(src, kFieldsAt) : 0;
   const std::size_t publicEnd = std::min(srcSize, src.size());
   std::uint32_t merged = 0;
   for (const auto& f : kPublicFields) {
@@ -162,7 +170,7 @@ Bytes MergeOnto(const Bytes& base, const Bytes& src, std::uint16_t extraSize) {
     std::memcpy(out.data() + f.offset, src.data() + f.offset, f.size);
     merged |= f.bit;
   }
-  Put32(out, 40, Get32(out, 40) | merged);
+  Put32(out, kFieldsAt, Get32(out, kFieldsAt) | merged);
   if (srcExtra == extraSize && srcSize + srcExtra <= src.size() &&
       out.size() >= kDevModePublicSize + extraSize) {
     std::memcpy(out.data() + kDevModePublicSize, src.data() + srcSize, extraSize);
@@ -174,8 +182,8 @@ Bytes CurrentView(const PrinterRecord& printer) {
   if (!printer.userDevMode) return printer.driverDefault;
   const Bytes& user = *printer.userDevMode;
   const std::uint16_t extra = printer.driver.extraSize;
-  if (user.size() == kDevModePublicSize + extra && Get16(user, 36) == kDevModePublicSize &&
-      Get16(user, 38) == extra) {
+  if (user.size() == kDevModePublicSize + extra && Get16(user, kSizeAt) == kDevModePublicSize &&
+      Get16(user, kExtraAt) == extra) {
     return user;
   }
   return MergeOnto(printer.driverDefault, user, extra);
@@ -183,7 +191,8 @@ Bytes CurrentView(const PrinterRecord& printer) {
 
 bool Acceptable(const PrinterRecord& printer, const Bytes& devMode) {
   const DriverOptions& d = printer.driver;
-  if (Get16(devMode, 36) != kDevModePublicSize || Get16(devMode, 38) != d.extraSize) return false;
+  if (Get16(devMode, kSizeAt) != kDevModePublicSize || Get16(devMode, kExtraAt) != d.extraSize)
+    return false;
   if (devMode.size() < kDevModePublicSize + d.extraSize) return false;
   if (d.privateRecord && d.recordOffset + 3 <= d.extraSize) {
     const std::size_t at = kDevModePublicSize + d.recordOffset;

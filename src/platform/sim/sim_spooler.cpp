@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/le_bytes.h"
 #include "platform/sim/case_fold.h"
 #include "platform/sim/machine_hooks.h"
 #include "platform/sim/machine_impl.h"
@@ -45,8 +46,8 @@ PrinterRecord* ByHandle(Machine::Impl& m, PrinterHandle handle) {
 Bytes ReadDevMode(const platform::DevModeA* dm, std::uint16_t extraSize) {
   Bytes b(kDevModePublicSize);
   std::memcpy(b.data(), dm, kDevModePublicSize);
-  const std::size_t size = static_cast<std::size_t>(b[36] | (b[37] << 8));
-  const std::size_t extra = static_cast<std::size_t>(b[38] | (b[39] << 8));
+  const std::size_t size = LoadU16(b.data() + kSizeAt);
+  const std::size_t extra = LoadU16(b.data() + kExtraAt);
   if (size == kDevModePublicSize && extra == extraSize) {
     b.resize(size + extra);
     std::memcpy(b.data() + size, reinterpret_cast<const std::uint8_t*>(dm) + size, extra);
@@ -155,9 +156,9 @@ bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
     return Saved(call);
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(info.pDevMode);
-  const std::size_t dmSize = static_cast<std::size_t>(bytes[36] | (bytes[37] << 8));
-  const std::size_t dmExtra = static_cast<std::size_t>(bytes[38] | (bytes[39] << 8));
-  if (dmSize < 44) {
+  const std::size_t dmSize = LoadU16(bytes + kSizeAt);
+  const std::size_t dmExtra = LoadU16(bytes + kExtraAt);
+  if (dmSize < kFieldsEnd) {
     Fail(platform::kErrorInvalidParameter);
     return false;
   }

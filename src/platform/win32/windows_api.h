@@ -41,6 +41,9 @@ static_assert(kPrinterAccessUse == PRINTER_ACCESS_USE);
 static_assert(kDmOutBuffer == DM_OUT_BUFFER && kDmInBuffer == DM_IN_BUFFER && kIdOk == IDOK);
 static_assert(kWmDevModeChange == WM_DEVMODECHANGE && kSmtoNormal == SMTO_NORMAL);
 static_assert(kDmFormName == DM_FORMNAME && kDmYResolution == DM_YRESOLUTION);
+static_assert(kDmScale == DM_SCALE && kDmCopies == DM_COPIES &&
+              kDmDefaultSource == DM_DEFAULTSOURCE);
+static_assert(kDmDuplex == DM_DUPLEX && kDmTTOption == DM_TTOPTION && kDmCollate == DM_COLLATE);
 
 inline HKEY ToHkey(HKey key) { return reinterpret_cast<HKEY>(key); }
 inline HKey FromHkey(HKEY key) { return reinterpret_cast<HKey>(key); }
