@@ -54,7 +54,7 @@ class PaperTest : public MachineTest {
 
   void TearDown() override {
     settings_.reset();
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << "a catalogue was not freed";
+    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0) << "a catalogue was not freed";
     // The library creates keys of its own below the printer's branch.
     for (View v : {View::Default, View::View64}) machine().DeleteTree(kLM, v, PrinterKey());
     machine().DeleteTree(kCU, View::Default, PrinterKey());

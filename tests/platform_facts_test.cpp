@@ -114,11 +114,11 @@ TEST_F(RegistryFactsTest, CreateMakesEveryLevelAndDeleteNeedsALeaf) {
   Create("n1\\n2");
   EXPECT_EQ(Open("n1"), kErrorSuccess);
   EXPECT_EQ(Open("n1\\n2"), kErrorSuccess);
-  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1"), kErrorAccessDenied);
+  EXPECT_EQ(TheRegistry().DeleteKeyExA(base_.get(), "n1", 0, 0), kErrorAccessDenied);
   EXPECT_EQ(Open("n1"), kErrorSuccess) << "the key stays";
-  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1\\n2"), kErrorSuccess);
-  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1"), kErrorSuccess);
-  EXPECT_EQ(TheRegistry().DeleteKeyA(base_.get(), "n1"), kErrorFileNotFound);
+  EXPECT_EQ(TheRegistry().DeleteKeyExA(base_.get(), "n1\\n2", 0, 0), kErrorSuccess);
+  EXPECT_EQ(TheRegistry().DeleteKeyExA(base_.get(), "n1", 0, 0), kErrorSuccess);
+  EXPECT_EQ(TheRegistry().DeleteKeyExA(base_.get(), "n1", 0, 0), kErrorFileNotFound);
 }
 
 TEST_F(RegistryFactsTest, ViewsOfTheMachineBranchButNotOfTheUsers) {

@@ -42,6 +42,6 @@ void HeapBuffer::Release() {
   --gLiveBuffers;
 }
 
-int HeapBuffer::LiveCount() { return gLiveBuffers.load(); }
+int HeapBuffer::LiveCountForTesting() { return gLiveBuffers.load(); }
 
 }  // namespace ps

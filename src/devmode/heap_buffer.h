@@ -22,7 +22,7 @@ class HeapBuffer {
   std::size_t size() const { return size_; }
   bool empty() const { return data_ == nullptr; }
 
-  static int LiveCount();
+  static int LiveCountForTesting();
 
  private:
   void Release();

@@ -29,7 +29,7 @@ WidePath::WidePath(const WChar* printer, const WChar* paper) : WidePath(printer)
 void WidePath::Append(const WChar* part) {
   if (!ok_) return;
   for (; *part != 0; ++part) {
-    if (length_ + 1 >= kPathCapacity) {
+    if (length_ + 1 >= kPaperPathCapacity) {
       ok_ = false;
       length_ = 0;
       text_[0] = 0;

@@ -12,7 +12,7 @@ namespace ps::papers {
 // Room for a converted name, terminator included.
 inline constexpr int kNameCapacity = 256;
 // "Software\" + printer + "\CustomPapers\" + paper + terminator.
-inline constexpr int kPathCapacity = 9 + (kNameCapacity - 1) + 14 + (kNameCapacity - 1) + 1;
+inline constexpr int kPaperPathCapacity = 9 + (kNameCapacity - 1) + 14 + (kNameCapacity - 1) + 1;
 
 // A name that can stand as one key of a registry path. It is unusable when
 // the text is null, does not convert into 256 units, is empty, or holds a
@@ -51,7 +51,7 @@ class WidePath {
 
  private:
   void Append(const platform::WChar* part);
-  platform::WChar text_[kPathCapacity] = {};
+  platform::WChar text_[kPaperPathCapacity] = {};
   int length_ = 0;
   bool ok_ = true;
 };

@@ -42,9 +42,8 @@ class Registry {
                           std::uint32_t* reserved, char* keyClass, std::uint32_t* classSize,
                           void* lastWriteTime) = 0;
 
-  virtual long DeleteKeyA(HKey parent, const char* subKey) = 0;
-  // The same in the view the access names (KEY_WOW64_64KEY), as a key opened
-  // with that flag is; reserved is 0.
+  // Deletes a key without subkeys, in the view the access names
+  // (KEY_WOW64_64KEY) as a key opened with that flag is; reserved is 0.
   virtual long DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
                             std::uint32_t reserved) = 0;
   virtual long CloseKey(HKey key) = 0;

@@ -13,7 +13,7 @@ constexpr ps::platform::WChar kForceExcelPageName[] = u"ForceExcelPage";
 }  // namespace
 
 bool CPrinterSettings::GetForceExcelPage() {
-  ps::platform::WChar path[ps::prefs::kPathCapacity];
+  ps::platform::WChar path[ps::prefs::kBranchPathCapacity];
   if (!ps::prefs::WideBranchPath(printerName_, path)) return false;
   ps::platform::ScopedKey key;
   if (key.OpenW(ps::platform::kHkeyCurrentUser, path, ps::platform::kKeyRead) !=
@@ -25,7 +25,7 @@ bool CPrinterSettings::GetForceExcelPage() {
 }
 
 void CPrinterSettings::SetForceExcelPage(bool force) {
-  ps::platform::WChar path[ps::prefs::kPathCapacity];
+  ps::platform::WChar path[ps::prefs::kBranchPathCapacity];
   if (!ps::prefs::WideBranchPath(printerName_, path)) return;
   ps::platform::ScopedKey key;
   if (key.OpenW(ps::platform::kHkeyCurrentUser, path, ps::platform::kKeyWrite) !=

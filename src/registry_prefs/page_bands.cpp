@@ -37,7 +37,7 @@ const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 
 // The record must already be zeroed: missing values leave their fields so.
 bool ReadBand(const char* printer, const BandKey& band, const BandFields& fields) {
-  char path[ps::prefs::kPathCapacity];
+  char path[ps::prefs::kBranchPathCapacity];
   if (!ps::prefs::NarrowBranchPath(printer, band.leaf, path)) return false;
   RegKey key(ps::platform::kHkeyCurrentUser);
   if (!key.Open(path, ps::platform::kKeyRead)) return false;
@@ -50,7 +50,7 @@ bool ReadBand(const char* printer, const BandKey& band, const BandFields& fields
 
 void WriteBand(const char* printer, const BandKey& band, const char* content, const char* fontName,
                const short (&numbers)[3]) {
-  char path[ps::prefs::kPathCapacity];
+  char path[ps::prefs::kBranchPathCapacity];
   if (!ps::prefs::NarrowBranchPath(printer, band.leaf, path)) return;
   RegKey key(ps::platform::kHkeyCurrentUser);
   if (!key.Open(path, ps::platform::kKeyAllAccess) && !key.Create(path)) return;

@@ -11,15 +11,15 @@
 
 namespace ps::prefs {
 
-inline constexpr std::size_t kPathCapacity = 256;  // bytes narrow, units wide
+inline constexpr std::size_t kBranchPathCapacity = 256;  // bytes narrow, units wide
 
 // "Software\<printer>\<leaf>", narrow. False when the name is refused or the
 // path does not fit; path is then left as it was.
-bool NarrowBranchPath(const char* printer, const char* leaf, char (&path)[kPathCapacity]);
+bool NarrowBranchPath(const char* printer, const char* leaf, char (&path)[kBranchPathCapacity]);
 
 // "Software\<printer>\" with its trailing backslash, wide, from the name
-// converted into kPathCapacity units. False when the name is refused, cannot
+// converted into kBranchPathCapacity units. False when the name is refused, cannot
 // be converted or the path does not fit; path is then left as it was.
-bool WideBranchPath(const char* printer, platform::WChar (&path)[kPathCapacity]);
+bool WideBranchPath(const char* printer, platform::WChar (&path)[kBranchPathCapacity]);
 
 }  // namespace ps::prefs

@@ -37,14 +37,6 @@ bool RegKey::Create(const char* subKey) {
   });
 }
 
-bool RegKey::OpenW(const platform::WChar* subKey, std::uint32_t access) {
-  return Step([&](ScopedKey& next, HKey current) { return next.OpenW(current, subKey, access); });
-}
-
-bool RegKey::CreateW(const platform::WChar* subKey, std::uint32_t access) {
-  return Step([&](ScopedKey& next, HKey current) { return next.CreateW(current, subKey, access); });
-}
-
 bool RegKey::WriteDword(const char* name, std::uint32_t value) {
   return platform::SetDword(Handle(), name, value);
 }

@@ -4,10 +4,8 @@
 // key it replaces is closed, and the last one is closed by Close or the
 // destructor. The borrowed handle is never closed.
 //
-// The narrow Open and Create always address the 64-bit registry view, as the
-// page header and footer need. The wide OpenW and CreateW pass the access
-// exactly as given, so a caller that wants the 64-bit view adds
-// platform::kKeyWow64_64Key itself.
+// Open and Create always address the 64-bit registry view, as the page
+// header and footer need.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +31,6 @@ class RegKey {
   // RegCreateKeyExA(current, subKey, ..., KEY_ALL_ACCESS | KEY_WOW64_64KEY, ...),
   // creating missing keys along the path.
   bool Create(const char* subKey);
-  // RegOpenKeyExW / RegCreateKeyExW with the access as given.
-  bool OpenW(const platform::WChar* subKey, std::uint32_t access);
-  bool CreateW(const platform::WChar* subKey, std::uint32_t access);
 
   // A REG_DWORD of 4 little-endian bytes.
   bool WriteDword(const char* name, std::uint32_t value);
@@ -57,7 +52,7 @@ class RegKey {
   // after Close.
   platform::HKey Handle() const { return key_.IsOpen() ? key_.get() : root_; }
   // True once a key has been opened or created and not closed yet.
-  bool OwnsKey() const { return key_.IsOpen(); }
+  bool OwnsKeyForTesting() const { return key_.IsOpen(); }
 
  private:
   // Opens a key from the current handle with `open(next, current)` and, when

@@ -136,175 +136,195 @@ void CPrinterSettings::SetDitherColorThreshold(DITHER_COLOR_THRESHOLD t) {
 
 // ---- Private-record settings ----
 
-using RS = ps::BlockField;
-
 IMAGE_FORMAT CPrinterSettings::GetCurImageFileFormat() {
-  return GetRecord<IMAGE_FORMAT>(printerName_, RS::ImageFormat);
+  return GetRecord<IMAGE_FORMAT>(printerName_, BlockField::ImageFormat);
 }
 void CPrinterSettings::SetCurImageFileFormat(IMAGE_FORMAT f) {
-  SetRecord(printerName_, RS::ImageFormat, f);
+  SetRecord(printerName_, BlockField::ImageFormat, f);
 }
 FILL_ORDER CPrinterSettings::GetFillOrder() {
-  return GetRecord<FILL_ORDER>(printerName_, RS::FillOrder);
+  return GetRecord<FILL_ORDER>(printerName_, BlockField::FillOrder);
 }
-void CPrinterSettings::SetFillOrder(FILL_ORDER f) { SetRecord(printerName_, RS::FillOrder, f); }
+void CPrinterSettings::SetFillOrder(FILL_ORDER f) {
+  SetRecord(printerName_, BlockField::FillOrder, f);
+}
 int CPrinterSettings::GetTiffJPEGQuality() {
-  return GetRecord<int>(printerName_, RS::TiffJpegQuality);
+  return GetRecord<int>(printerName_, BlockField::TiffJpegQuality);
 }
 void CPrinterSettings::SetTiffJPEGQuality(int q) {
-  SetRecord(printerName_, RS::TiffJpegQuality, q);
+  SetRecord(printerName_, BlockField::TiffJpegQuality, q);
 }
 PAGE_MODE CPrinterSettings::GetPageMode() {
-  return GetRecord<PAGE_MODE>(printerName_, RS::PageMode);
+  return GetRecord<PAGE_MODE>(printerName_, BlockField::PageMode);
 }
-void CPrinterSettings::SetPageMode(PAGE_MODE m) { SetRecord(printerName_, RS::PageMode, m); }
+void CPrinterSettings::SetPageMode(PAGE_MODE m) {
+  SetRecord(printerName_, BlockField::PageMode, m);
+}
 SEGMENTATION CPrinterSettings::GetSegmentation() {
-  return GetRecord<SEGMENTATION>(printerName_, RS::Segmentation);
+  return GetRecord<SEGMENTATION>(printerName_, BlockField::Segmentation);
 }
 void CPrinterSettings::SetSegmentation(SEGMENTATION s) {
-  SetRecord(printerName_, RS::Segmentation, s);
+  SetRecord(printerName_, BlockField::Segmentation, s);
 }
-int CPrinterSettings::GetPrintMaxPage() { return GetRecord<int>(printerName_, RS::PrintMaxPage); }
+int CPrinterSettings::GetPrintMaxPage() {
+  return GetRecord<int>(printerName_, BlockField::PrintMaxPage);
+}
 void CPrinterSettings::SetPrintMaxPage(int pages) {
-  SetRecord(printerName_, RS::PrintMaxPage, pages);
+  SetRecord(printerName_, BlockField::PrintMaxPage, pages);
 }
 SAVE_MODE CPrinterSettings::GetSaveMode() {
-  return GetRecord<SAVE_MODE>(printerName_, RS::SaveMode);
+  return GetRecord<SAVE_MODE>(printerName_, BlockField::SaveMode);
 }
-void CPrinterSettings::SetSaveMode(SAVE_MODE m) { SetRecord(printerName_, RS::SaveMode, m); }
+void CPrinterSettings::SetSaveMode(SAVE_MODE m) {
+  SetRecord(printerName_, BlockField::SaveMode, m);
+}
 const char* CPrinterSettings::GetImageFilePath() {
-  return GetRecordText<RS::ImageFilePath>(printerName_);
+  return GetRecordText<BlockField::ImageFilePath>(printerName_);
 }
 void CPrinterSettings::SetImageFilePath(const char* path) {
-  SetRecordText(printerName_, RS::ImageFilePath, path);
+  SetRecordText(printerName_, BlockField::ImageFilePath, path);
 }
 const char* CPrinterSettings::GetImageFileName() {
-  return GetRecordText<RS::ImageFileName>(printerName_);
+  return GetRecordText<BlockField::ImageFileName>(printerName_);
 }
 void CPrinterSettings::SetImageFileName(const char* name) {
-  SetRecordText(printerName_, RS::ImageFileName, name);
+  SetRecordText(printerName_, BlockField::ImageFileName, name);
 }
 bool CPrinterSettings::GetOverwriteExistingFile() {
-  return GetRecord<bool>(printerName_, RS::OverwriteExistingFile);
+  return GetRecord<bool>(printerName_, BlockField::OverwriteExistingFile);
 }
 void CPrinterSettings::SetOverwriteExistingFile(bool overwrite) {
-  SetRecord(printerName_, RS::OverwriteExistingFile, overwrite);
+  SetRecord(printerName_, BlockField::OverwriteExistingFile, overwrite);
 }
-bool CPrinterSettings::GetAutoOpenMode() { return GetRecord<bool>(printerName_, RS::AutoOpen); }
-void CPrinterSettings::SetAutoOpenMode(bool open) { SetRecord(printerName_, RS::AutoOpen, open); }
+bool CPrinterSettings::GetAutoOpenMode() {
+  return GetRecord<bool>(printerName_, BlockField::AutoOpen);
+}
+void CPrinterSettings::SetAutoOpenMode(bool open) {
+  SetRecord(printerName_, BlockField::AutoOpen, open);
+}
 bool CPrinterSettings::GetAllowRunNotifyApp() {
-  return GetRecord<bool>(printerName_, RS::AllowRunNotifyApp);
+  return GetRecord<bool>(printerName_, BlockField::AllowRunNotifyApp);
 }
 void CPrinterSettings::SetAllowRunNotifyApp(bool allow) {
-  SetRecord(printerName_, RS::AllowRunNotifyApp, allow);
+  SetRecord(printerName_, BlockField::AllowRunNotifyApp, allow);
 }
 const char* CPrinterSettings::GetNotifyAppPath() {
-  return GetRecordText<RS::NotifyAppPath>(printerName_);
+  return GetRecordText<BlockField::NotifyAppPath>(printerName_);
 }
 void CPrinterSettings::SetNotifyAppPath(const char* path) {
-  SetRecordText(printerName_, RS::NotifyAppPath, path);
+  SetRecordText(printerName_, BlockField::NotifyAppPath, path);
 }
 bool CPrinterSettings::GetCanRedirectToPrinter() {
-  return GetRecord<bool>(printerName_, RS::CanRedirectToPrinter);
+  return GetRecord<bool>(printerName_, BlockField::CanRedirectToPrinter);
 }
 void CPrinterSettings::SetCanRedirectToPrinter(bool redirect) {
-  SetRecord(printerName_, RS::CanRedirectToPrinter, redirect);
+  SetRecord(printerName_, BlockField::CanRedirectToPrinter, redirect);
 }
 const char* CPrinterSettings::GetRedirectPrinterName() {
-  return GetRecordText<RS::RedirectPrinterName>(printerName_);
+  return GetRecordText<BlockField::RedirectPrinterName>(printerName_);
 }
 void CPrinterSettings::SetRedirectPrinterName(const char* name) {
-  SetRecordText(printerName_, RS::RedirectPrinterName, name);
+  SetRecordText(printerName_, BlockField::RedirectPrinterName, name);
 }
 int CPrinterSettings::GetRedirectPrinterOffset_x() {
-  return GetRecord<int>(printerName_, RS::RedirectOffsetX);
+  return GetRecord<int>(printerName_, BlockField::RedirectOffsetX);
 }
 void CPrinterSettings::SetRedirectPrinterOffset_x(int x) {
-  SetRecord(printerName_, RS::RedirectOffsetX, x);
+  SetRecord(printerName_, BlockField::RedirectOffsetX, x);
 }
 int CPrinterSettings::GetRedirectPrinterOffset_y() {
-  return GetRecord<int>(printerName_, RS::RedirectOffsetY);
+  return GetRecord<int>(printerName_, BlockField::RedirectOffsetY);
 }
 void CPrinterSettings::SetRedirectPrinterOffset_y(int y) {
-  SetRecord(printerName_, RS::RedirectOffsetY, y);
+  SetRecord(printerName_, BlockField::RedirectOffsetY, y);
 }
 bool CPrinterSettings::GetCanTransferToFtp() {
-  return GetRecord<bool>(printerName_, RS::CanTransferToFtp);
+  return GetRecord<bool>(printerName_, BlockField::CanTransferToFtp);
 }
 void CPrinterSettings::SetCanTransferToFtp(bool transfer) {
-  SetRecord(printerName_, RS::CanTransferToFtp, transfer);
+  SetRecord(printerName_, BlockField::CanTransferToFtp, transfer);
 }
 const char* CPrinterSettings::GetFtpHostName() {
-  return GetRecordText<RS::FtpHostName>(printerName_);
+  return GetRecordText<BlockField::FtpHostName>(printerName_);
 }
 void CPrinterSettings::SetFtpHostName(const char* host) {
-  SetRecordText(printerName_, RS::FtpHostName, host);
+  SetRecordText(printerName_, BlockField::FtpHostName, host);
 }
-int CPrinterSettings::GetFtpPort() { return GetRecord<int>(printerName_, RS::FtpPort); }
-void CPrinterSettings::SetFtpPort(int port) { SetRecord(printerName_, RS::FtpPort, port); }
+int CPrinterSettings::GetFtpPort() { return GetRecord<int>(printerName_, BlockField::FtpPort); }
+void CPrinterSettings::SetFtpPort(int port) { SetRecord(printerName_, BlockField::FtpPort, port); }
 const char* CPrinterSettings::GetFtpUserName() {
-  return GetRecordText<RS::FtpUserName>(printerName_);
+  return GetRecordText<BlockField::FtpUserName>(printerName_);
 }
 void CPrinterSettings::SetFtpUserName(const char* user) {
-  SetRecordText(printerName_, RS::FtpUserName, user);
+  SetRecordText(printerName_, BlockField::FtpUserName, user);
 }
 const char* CPrinterSettings::GetFtpPassword() {
-  return GetRecordText<RS::FtpPassword>(printerName_);
+  return GetRecordText<BlockField::FtpPassword>(printerName_);
 }
 void CPrinterSettings::SetFtpPassword(const char* password) {
-  SetRecordText(printerName_, RS::FtpPassword, password);
+  SetRecordText(printerName_, BlockField::FtpPassword, password);
 }
 const char* CPrinterSettings::GetFtpDirector() {
-  return GetRecordText<RS::FtpDirectory>(printerName_);
+  return GetRecordText<BlockField::FtpDirectory>(printerName_);
 }
 void CPrinterSettings::SetFtpDirector(const char* directory) {
-  SetRecordText(printerName_, RS::FtpDirectory, directory);
+  SetRecordText(printerName_, BlockField::FtpDirectory, directory);
 }
-int CPrinterSettings::GetJPEGQuality() { return GetRecord<int>(printerName_, RS::JpegQuality); }
-void CPrinterSettings::SetJPEGQuality(int q) { SetRecord(printerName_, RS::JpegQuality, q); }
+int CPrinterSettings::GetJPEGQuality() {
+  return GetRecord<int>(printerName_, BlockField::JpegQuality);
+}
+void CPrinterSettings::SetJPEGQuality(int q) {
+  SetRecord(printerName_, BlockField::JpegQuality, q);
+}
 bool CPrinterSettings::GetJpegProgressive() {
-  return GetRecord<bool>(printerName_, RS::JpegProgressive);
+  return GetRecord<bool>(printerName_, BlockField::JpegProgressive);
 }
 void CPrinterSettings::SetJpegProgressive(bool progressive) {
-  SetRecord(printerName_, RS::JpegProgressive, progressive);
+  SetRecord(printerName_, BlockField::JpegProgressive, progressive);
 }
-int CPrinterSettings::GetTextCodeMode() { return GetRecord<int>(printerName_, RS::TextCodeMode); }
+int CPrinterSettings::GetTextCodeMode() {
+  return GetRecord<int>(printerName_, BlockField::TextCodeMode);
+}
 void CPrinterSettings::SetTextCodeMode(int mode) {
-  SetRecord(printerName_, RS::TextCodeMode, mode);
+  SetRecord(printerName_, BlockField::TextCodeMode, mode);
 }
 EMBED_FONTS CPrinterSettings::GetEmbedFonts() {
-  return GetRecord<EMBED_FONTS>(printerName_, RS::EmbedFonts);
+  return GetRecord<EMBED_FONTS>(printerName_, BlockField::EmbedFonts);
 }
-void CPrinterSettings::SetEmbedFonts(EMBED_FONTS e) { SetRecord(printerName_, RS::EmbedFonts, e); }
-int CPrinterSettings::GetPdfVer() { return GetRecord<int>(printerName_, RS::PdfVersion); }
-void CPrinterSettings::SetPdfVer(int version) { SetRecord(printerName_, RS::PdfVersion, version); }
+void CPrinterSettings::SetEmbedFonts(EMBED_FONTS e) {
+  SetRecord(printerName_, BlockField::EmbedFonts, e);
+}
+int CPrinterSettings::GetPdfVer() { return GetRecord<int>(printerName_, BlockField::PdfVersion); }
+void CPrinterSettings::SetPdfVer(int version) {
+  SetRecord(printerName_, BlockField::PdfVersion, version);
+}
 int CPrinterSettings::GetPdfImageQuality() {
-  return GetRecord<int>(printerName_, RS::PdfImageQuality);
+  return GetRecord<int>(printerName_, BlockField::PdfImageQuality);
 }
 void CPrinterSettings::SetPdfImageQuality(int q) {
-  SetRecord(printerName_, RS::PdfImageQuality, q);
+  SetRecord(printerName_, BlockField::PdfImageQuality, q);
 }
 bool CPrinterSettings::GetPdfOpenNeedPassword() {
-  return GetRecord<bool>(printerName_, RS::PdfOpenNeedPassword);
+  return GetRecord<bool>(printerName_, BlockField::PdfOpenNeedPassword);
 }
 void CPrinterSettings::SetPdfOpenNeedPassword(bool need) {
-  SetRecord(printerName_, RS::PdfOpenNeedPassword, need);
+  SetRecord(printerName_, BlockField::PdfOpenNeedPassword, need);
 }
 const char* CPrinterSettings::GetPdfOpenPassword() {
-  return GetRecordText<RS::PdfOpenPassword>(printerName_);
+  return GetRecordText<BlockField::PdfOpenPassword>(printerName_);
 }
 void CPrinterSettings::SetPdfOpenPassword(const char* password) {
-  SetRecordText(printerName_, RS::PdfOpenPassword, password);
+  SetRecordText(printerName_, BlockField::PdfOpenPassword, password);
 }
 int CPrinterSettings::GetForceFaxResolution() {
-  return GetRecord<int>(printerName_, RS::ForceFaxResolution);
+  return GetRecord<int>(printerName_, BlockField::ForceFaxResolution);
 }
 void CPrinterSettings::SetForceFaxResolution(int force) {
-  SetRecord(printerName_, RS::ForceFaxResolution, force);
+  SetRecord(printerName_, BlockField::ForceFaxResolution, force);
 }
 bool CPrinterSettings::GetSimulateVPrinterPaper() {
-  return GetRecord<bool>(printerName_, RS::SimulatePaper);
+  return GetRecord<bool>(printerName_, BlockField::SimulatePaper);
 }
 void CPrinterSettings::SetSimulateVPrinterPaper(bool simulate) {
-  SetRecord(printerName_, RS::SimulatePaper, simulate);
+  SetRecord(printerName_, BlockField::SimulatePaper, simulate);
 }

@@ -28,7 +28,7 @@ class DevModeAccessTest : public ::testing::Test {
     // Whatever the path, nothing is left open or allocated.
     EXPECT_EQ(machine_.OpenPrinterCount(), 0);
     EXPECT_EQ(machine_.OpenKeyCount(), 0);
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0);
+    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0);
   }
 
   std::vector<std::uint8_t> DefaultWithOrientation(std::int16_t orientation) {
@@ -125,7 +125,7 @@ TEST_F(DevModeAccessTest, RefusedCommitStoresAndBroadcastsNothing) {
     EXPECT_EQ(machine_.UserDevMode(kPrinter), DefaultWithOrientation(1)) << c.what;
     EXPECT_TRUE(machine_.Broadcasts().empty()) << c.what;
     EXPECT_EQ(machine_.OpenPrinterCount(), 0) << c.what;
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << c.what;
+    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0) << c.what;
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(DevModeAccessTest, TouchesOnlyTheBytesTheSpoolerReallyReturned) {
   {
     DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
     ASSERT_NE(access.DevMode(), nullptr);
-    ASSERT_EQ(access.HeldBytes(), driver.size());
+    ASSERT_EQ(access.HeldBytesForTesting(), driver.size());
     const auto* held = reinterpret_cast<const std::uint8_t*>(access.DevMode());
     EXPECT_TRUE(std::equal(user.begin(), user.end(), held)) << "the bytes read are kept";
     EXPECT_TRUE(std::equal(driver.begin() + static_cast<std::ptrdiff_t>(user.size()), driver.end(),

@@ -31,7 +31,8 @@ class PaperSimTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(machine_.OpenKeyCount(), 0) << "a registry key was left open";
     EXPECT_EQ(machine_.OpenPrinterCount(), 0);
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << "a catalogue or DEVMODE buffer was not freed";
+    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0)
+        << "a catalogue or DEVMODE buffer was not freed";
   }
 
   // The printer name as the host passes it: ANSI bytes.
@@ -245,7 +246,7 @@ TEST_F(PaperSimTest, EveryPaperCallClosesTheKeysItOpens) {
   for (const auto& [what, call] : calls) {
     call();
     EXPECT_EQ(machine_.OpenKeyCount(), 0) << what;
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << what;
+    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0) << what;
   }
 }
 

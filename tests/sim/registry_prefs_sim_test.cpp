@@ -192,7 +192,7 @@ TEST_P(PrefsSimTest, RegKeyOwnsWhatItOpensAndNeverTheHandleItStartsFrom) {
   {
     RegKey key(outer);
     EXPECT_EQ(key.Handle(), outer);
-    EXPECT_FALSE(key.OwnsKey());
+    EXPECT_FALSE(key.OwnsKeyForTesting());
     EXPECT_FALSE(key.Open("Missing", platform::kKeyRead));
     EXPECT_EQ(key.Handle(), outer) << "a failed open replaced the handle";
     ASSERT_TRUE(key.Open("Inner", platform::kKeyRead));
@@ -226,7 +226,7 @@ TEST_P(PrefsSimTest, RegKeyOwnsWhatItOpensAndNeverTheHandleItStartsFrom) {
 TEST_P(PrefsSimTest, RegKeyCreatesAlongThePathAndReplacesItsKey) {
   RegKey key(platform::kHkeyCurrentUser);
   ASSERT_TRUE(key.Create("Software\\Made\\Here"));
-  EXPECT_TRUE(key.OwnsKey());
+  EXPECT_TRUE(key.OwnsKeyForTesting());
   EXPECT_EQ(machine_.OpenKeyCount(), 1);
   ASSERT_TRUE(key.Create("Below"));
   EXPECT_EQ(machine_.OpenKeyCount(), 1) << "the key Create replaced was left open";

@@ -21,7 +21,7 @@ class SimSettingsTest : public ::testing::Test {
  protected:
   void TearDown() override {
     EXPECT_EQ(machine_.OpenPrinterCount(), 0);
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0);
+    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0);
   }
   sim::Machine machine_;
   sim::ScopedInstall install_{machine_};

@@ -167,13 +167,14 @@ TEST_F(SimRegistryTest, DeleteKeyRules) {
   m_.CreateKey(Hive::CurrentUser, View::Default, "Software\\A\\Child");
   HKey software = 0;
   ASSERT_EQ(Open(kHkeyCurrentUser, "Software", kKeyRead, &software), kErrorSuccess);
-  EXPECT_EQ(reg().DeleteKeyA(software, "A"), kErrorAccessDenied) << "a key with subkeys stays";
+  EXPECT_EQ(reg().DeleteKeyExA(software, "A", 0, 0), kErrorAccessDenied)
+      << "a key with subkeys stays";
   EXPECT_TRUE(m_.KeyExists(Hive::CurrentUser, View::Default, "Software\\A"));
-  EXPECT_EQ(reg().DeleteKeyA(software, "Missing"), kErrorFileNotFound);
-  EXPECT_EQ(reg().DeleteKeyA(software, "a\\CHILD"), kErrorSuccess);
-  EXPECT_EQ(reg().DeleteKeyA(software, "A"), kErrorSuccess);
+  EXPECT_EQ(reg().DeleteKeyExA(software, "Missing", 0, 0), kErrorFileNotFound);
+  EXPECT_EQ(reg().DeleteKeyExA(software, "a\\CHILD", 0, 0), kErrorSuccess);
+  EXPECT_EQ(reg().DeleteKeyExA(software, "A", 0, 0), kErrorSuccess);
   EXPECT_FALSE(m_.KeyExists(Hive::CurrentUser, View::Default, "Software\\A"));
-  EXPECT_EQ(reg().DeleteKeyA(kHkeyCurrentUser, ""), kErrorAccessDenied)
+  EXPECT_EQ(reg().DeleteKeyExA(kHkeyCurrentUser, "", 0, 0), kErrorAccessDenied)
       << "a root is never deleted";
   Close(software);
 }
@@ -181,7 +182,7 @@ TEST_F(SimRegistryTest, DeleteKeyRules) {
 TEST_F(SimRegistryTest, AHandleToADeletedKeyStopsWorking) {
   HKey key = 0;
   ASSERT_EQ(Create(kHkeyCurrentUser, "Software\\Gone", kKeyAllAccess, &key), kErrorSuccess);
-  ASSERT_EQ(reg().DeleteKeyA(kHkeyCurrentUser, "Software\\Gone"), kErrorSuccess);
+  ASSERT_EQ(reg().DeleteKeyExA(kHkeyCurrentUser, "Software\\Gone", 0, 0), kErrorSuccess);
   m_.CreateKey(Hive::CurrentUser, View::Default, "Software\\Gone");  // same name, new key
   const std::uint32_t v = 1;
   EXPECT_EQ(reg().SetValueExA(key, "V", 0, kRegDword, reinterpret_cast<const std::uint8_t*>(&v), 4),
@@ -423,20 +424,21 @@ TEST_F(SimRegistryTest, DeniedRightsFailTheOpenAndTheOperation) {
             kErrorAccessDenied);
   ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &key),
             kErrorSuccess);
-  EXPECT_EQ(reg().DeleteKeyA(key, "Old"), kErrorAccessDenied) << "DELETE refused on the key";
+  EXPECT_EQ(reg().DeleteKeyExA(key, "Old", 0, 0), kErrorAccessDenied)
+      << "DELETE refused on the key";
   Close(key);
   EXPECT_TRUE(m_.KeyExists(Hive::LocalMachine, View::View64, "Software\\P\\Old"));
 
   // Refused on the key alone: a subkey is free.
   m_.RestoreAccess(Hive::LocalMachine, View::View64, "Software\\P");
   m_.DenyAccess(Hive::LocalMachine, View::View64, "Software\\P", kDelete, false);
-  EXPECT_EQ(reg().DeleteKeyA(kHkeyLocalMachine, "Software\\P\\Old"), kErrorFileNotFound)
+  EXPECT_EQ(reg().DeleteKeyExA(kHkeyLocalMachine, "Software\\P\\Old", 0, 0), kErrorFileNotFound)
       << "without the 64-bit flag the default view has no such key";
   HKey p64 = 0;
   ASSERT_EQ(Open(kHkeyLocalMachine, "Software\\P", kKeyRead | kKeyWow64_64Key, &p64),
             kErrorSuccess);
-  EXPECT_EQ(reg().DeleteKeyA(p64, "Old"), kErrorSuccess);
-  EXPECT_EQ(reg().DeleteKeyA(p64, ""), kErrorAccessDenied);
+  EXPECT_EQ(reg().DeleteKeyExA(p64, "Old", 0, 0), kErrorSuccess);
+  EXPECT_EQ(reg().DeleteKeyExA(p64, "", 0, 0), kErrorAccessDenied);
   Close(p64);
   // The default view is the 32-bit one; its branch is not restricted.
   ASSERT_EQ(Create(kHkeyLocalMachine, "Software\\P\\Other", kKeyAllAccess, &key), kErrorSuccess);

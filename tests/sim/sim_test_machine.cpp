@@ -28,7 +28,7 @@ class SimTestMachine final : public TestMachine {
   ~SimTestMachine() override {
     EXPECT_EQ(machine_.OpenKeyCount(), 0) << "registry keys left open";
     EXPECT_EQ(machine_.OpenPrinterCount(), 0) << "printer handles left open";
-    EXPECT_EQ(HeapBuffer::LiveCount(), 0) << "buffers left allocated";
+    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0) << "buffers left allocated";
   }
 
   std::string AddVirtualPrinter(const std::string& wantedName) override {

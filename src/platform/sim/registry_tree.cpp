@@ -38,12 +38,12 @@ void RegistryTree::Initialise(RegistryState& state) {
 long RegistryTree::Split(std::u16string_view path, std::vector<std::u16string>* parts) {
   parts->clear();
   if (path.empty()) return platform::kErrorSuccess;
-  if (path.front() == u'\\') return kBadPath;
+  if (path.front() == u'\\') return platform::kErrorBadPathname;
   std::size_t start = 0;
   while (start < path.size()) {
     const std::size_t end = path.find(u'\\', start);
     const std::size_t stop = end == std::u16string_view::npos ? path.size() : end;
-    if (stop == start) return kBadPath;
+    if (stop == start) return platform::kErrorBadPathname;
     parts->emplace_back(path.substr(start, stop - start));
     if (end == std::u16string_view::npos) break;
     start = end + 1;

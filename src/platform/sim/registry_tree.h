@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "platform/sim/machine_state.h"
+#include "platform/types.h"
 
 namespace ps::sim {
-
-// The Win32 code for a path the registry cannot parse.
-inline constexpr long kBadPath = 161;
 
 class RegistryTree {
  public:
@@ -24,7 +22,7 @@ class RegistryTree {
   static void Initialise(RegistryState& state);
 
   // Splits a subkey path. A trailing backslash is allowed; a leading one, or
-  // an empty component inside, is kBadPath.
+  // an empty component inside, is platform::kErrorBadPathname.
   static long Split(std::u16string_view path, std::vector<std::u16string>* parts);
 
   KeyRecord* Key(std::uint64_t id);

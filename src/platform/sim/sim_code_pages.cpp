@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/le_bytes.h"
 #include "platform/sim/case_fold.h"
 #include "platform/sim/machine.h"
 
@@ -91,10 +92,9 @@ bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, 
     std::size_t outLeft = sizeof chunk;
     const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
     const int err = errno;
-    for (char* p = chunk; p + 1 < o; p += 2) {
-      out->push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
-                                           (static_cast<unsigned char>(p[1]) << 8)));
-    }
+    // UTF-16LE out of iconv, a whole unit at a time.
+    for (char* p = chunk; p + 1 < o; p += 2)
+      out->push_back(static_cast<char16_t>(LoadU16(reinterpret_cast<const std::uint8_t*>(p))));
     pos = text.size() - inLeft;
     if (rc != static_cast<std::size_t>(-1)) break;
     if (err == E2BIG) continue;
@@ -120,7 +120,9 @@ bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defau
   for (std::size_t i = 0; i < text.size();) {
     std::uint32_t cp = NextCodePoint(text, i);
     if (cp == kLoneSurrogate && utf8) cp = 0xFFFD;
-    for (int b = 0; b < 4; ++b) points.push_back(static_cast<char>((cp >> (8 * b)) & 0xFF));
+    std::uint8_t bytes[4];
+    StoreU32(bytes, cp);
+    points.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
   std::size_t pos = 0;
   char chunk[1024];

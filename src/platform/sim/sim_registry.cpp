@@ -318,10 +318,6 @@ long SimRegistry::EnumKeyExA(HKey key, std::uint32_t index, char* name, std::uin
   return kErrorSuccess;
 }
 
-long SimRegistry::DeleteKeyA(HKey parent, const char* subKey) {
-  return DeleteKeyExA(parent, subKey, 0, 0);
-}
-
 long SimRegistry::DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
                                std::uint32_t reserved) {
   return Changing(m_, [&] { return DeleteKey(parent, subKey, access, reserved); });

@@ -45,7 +45,6 @@ class SimRegistry final : public platform::Registry {
   long EnumKeyExA(platform::HKey key, std::uint32_t index, char* name, std::uint32_t* size,
                   std::uint32_t* reserved, char* keyClass, std::uint32_t* classSize,
                   void* lastWriteTime) override;
-  long DeleteKeyA(platform::HKey parent, const char* subKey) override;
   long DeleteKeyExA(platform::HKey parent, const char* subKey, std::uint32_t access,
                     std::uint32_t reserved) override;
   long CloseKey(platform::HKey key) override;

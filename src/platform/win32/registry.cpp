@@ -106,10 +106,6 @@ class Win32Registry final : public Registry {
                            static_cast<FILETIME*>(lastWriteTime));
   }
 
-  long DeleteKeyA(HKey parent, const char* subKey) override {
-    return ::RegDeleteKeyA(ToHkey(parent), subKey);
-  }
-
   long DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
                     std::uint32_t reserved) override {
     return ::RegDeleteKeyExA(ToHkey(parent), subKey, access, reserved);
