@@ -11,6 +11,7 @@
 
 #include "platform/le_bytes.h"
 #include "platform/platform.h"
+#include "platform/scoped_key.h"
 #include "platform/types.h"
 #include "support/test_machine.h"
 
@@ -21,31 +22,11 @@ using namespace ps::platform;
 
 constexpr char kBase[] = "Software\\printer-settings facts";
 
-// An open key of the test's, closed on every path.
-class OpenKey {
- public:
-  OpenKey() = default;
-  ~OpenKey() { Close(); }
-  void Close() {
-    if (key_ != 0) TheRegistry().CloseKey(key_);
-    key_ = 0;
-  }
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-  HKey* out() { return &key_; }
-  HKey get() const { return key_; }
-
- private:
-  HKey key_ = 0;
-};
-
 class RegistryFactsTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    ASSERT_EQ(TheRegistry().CreateKeyExA(kHkeyCurrentUser, kBase, 0, nullptr, 0, kKeyAllAccess,
-                                         nullptr, base_.out(), nullptr),
-              kErrorSuccess);
+    ASSERT_EQ(base_.CreateA(kHkeyCurrentUser, kBase, kKeyAllAccess), kErrorSuccess);
   }
   void TearDown() override {
     base_.Close();
@@ -56,18 +37,15 @@ class RegistryFactsTest : public MachineTest {
     MachineTest::TearDown();
   }
   void Create(const char* path) {
-    OpenKey key;
-    ASSERT_EQ(TheRegistry().CreateKeyExA(base_.get(), path, 0, nullptr, 0, kKeyAllAccess, nullptr,
-                                         key.out(), nullptr),
-              kErrorSuccess)
-        << path;
+    ScopedKey key;
+    ASSERT_EQ(key.CreateA(base_.get(), path, kKeyAllAccess), kErrorSuccess) << path;
   }
   long Open(const char* path) {
-    OpenKey key;
-    return TheRegistry().OpenKeyExA(base_.get(), path, 0, kKeyRead, key.out());
+    ScopedKey key;
+    return key.OpenA(base_.get(), path, kKeyRead);
   }
 
-  OpenKey base_;
+  ScopedKey base_;
 };
 
 TEST_F(RegistryFactsTest, NamesCompareWithoutCase) {
@@ -104,8 +82,8 @@ TEST_F(RegistryFactsTest, PathShapes) {
                        Case{"", kErrorSuccess}, Case{"Missing", kErrorFileNotFound}}) {
     EXPECT_EQ(Open(c.path), c.expected) << "'" << c.path << "'";
   }
-  OpenKey same;
-  EXPECT_EQ(TheRegistry().OpenKeyExW(base_.get(), u"", 0, kKeyRead, same.out()), kErrorSuccess);
+  ScopedKey same;
+  EXPECT_EQ(same.OpenW(base_.get(), u"", kKeyRead), kErrorSuccess);
   EXPECT_NE(same.get(), 0u);
   EXPECT_NE(same.get(), base_.get()) << "an empty path gives a new handle";
 }
@@ -125,13 +103,10 @@ TEST_F(RegistryFactsTest, ViewsOfTheMachineBranchButNotOfTheUsers) {
   for (HKey root : {kHkeyLocalMachine, kHkeyCurrentUser}) {
     SCOPED_TRACE(root == kHkeyLocalMachine ? "local machine" : "current user");
     const std::string path = std::string(kBase) + "\\only 64";
-    OpenKey created;
-    ASSERT_EQ(TheRegistry().CreateKeyExA(root, path.c_str(), 0, nullptr, 0,
-                                         kKeyAllAccess | kKeyWow64_64Key, nullptr, created.out(),
-                                         nullptr),
-              kErrorSuccess);
-    OpenKey seen;
-    const long rc = TheRegistry().OpenKeyExA(root, path.c_str(), 0, kKeyRead, seen.out());
+    ScopedKey created;
+    ASSERT_EQ(created.CreateA(root, path.c_str(), kKeyAllAccess | kKeyWow64_64Key), kErrorSuccess);
+    ScopedKey seen;
+    const long rc = seen.OpenA(root, path.c_str(), kKeyRead);
     const bool twoViews = root == kHkeyLocalMachine && !machine().SingleRegistryView();
     EXPECT_EQ(rc, twoViews ? kErrorFileNotFound : kErrorSuccess);
     seen.Close();
@@ -143,9 +118,7 @@ TEST_F(RegistryFactsTest, ViewsOfTheMachineBranchButNotOfTheUsers) {
     if (twoViews) {
       EXPECT_EQ(TheRegistry().DeleteKeyExA(root, path.c_str(), kKeyWow64_64Key, 0), kErrorSuccess);
     }
-    EXPECT_EQ(
-        TheRegistry().OpenKeyExA(root, path.c_str(), 0, kKeyRead | kKeyWow64_64Key, seen.out()),
-        kErrorFileNotFound);
+    EXPECT_EQ(seen.OpenA(root, path.c_str(), kKeyRead | kKeyWow64_64Key), kErrorFileNotFound);
   }
 }
 
