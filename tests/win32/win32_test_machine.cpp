@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "devmode/private_block.h"
+#include "platform/scoped_handle.h"
 #include "win32/driver/test_driver_layout.h"
 
 namespace ps::test {
@@ -60,46 +61,46 @@ HKEY RootKey(Root root) {
 }
 REGSAM ViewFlag(View view) { return view == View::View64 ? KEY_WOW64_64KEY : 0; }
 
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (key_ != nullptr) RegCloseKey(key_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  bool Open(Root root, View view, const std::string& path, REGSAM access) {
-    return RegOpenKeyExW(RootKey(root), Wide(path).c_str(), 0, access | ViewFlag(view), &key_) ==
-           ERROR_SUCCESS;
-  }
-  bool Create(Root root, View view, const std::string& path, REGSAM access) {
-    return RegCreateKeyExW(RootKey(root), Wide(path).c_str(), 0, nullptr, 0,
-                           access | ViewFlag(view), nullptr, &key_, nullptr) == ERROR_SUCCESS;
-  }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
+struct KeyTraits {
+  using Handle = HKEY;
+  static constexpr HKEY kNone = nullptr;
+  static void Close(HKEY key) { RegCloseKey(key); }
 };
 
-class Printer {
+class Key : public platform::ScopedHandle<KeyTraits> {
+ public:
+  bool Open(Root root, View view, const std::string& path, REGSAM access) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(RootKey(root), Wide(path).c_str(), 0, access | ViewFlag(view), &key) !=
+        ERROR_SUCCESS)
+      return false;
+    Reset(key);
+    return true;
+  }
+  bool Create(Root root, View view, const std::string& path, REGSAM access) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(RootKey(root), Wide(path).c_str(), 0, nullptr, 0, access | ViewFlag(view),
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+      return false;
+    Reset(key);
+    return true;
+  }
+};
+
+struct PrinterTraits {
+  using Handle = HANDLE;
+  static constexpr HANDLE kNone = nullptr;
+  static void Close(HANDLE printer) { ClosePrinter(printer); }
+};
+
+class Printer : public platform::ScopedHandle<PrinterTraits> {
  public:
   explicit Printer(const std::string& name, DWORD access = 0) {
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
     std::wstring wide = Wide(name);
-    if (!OpenPrinterW(wide.data(), &handle_, access != 0 ? &defaults : nullptr)) {
-      handle_ = nullptr;
-    }
+    HANDLE handle = nullptr;
+    if (OpenPrinterW(wide.data(), &handle, access != 0 ? &defaults : nullptr)) Reset(handle);
   }
-  ~Printer() {
-    if (handle_ != nullptr) ClosePrinter(handle_);
-  }
-  Printer(const Printer&) = delete;
-  Printer& operator=(const Printer&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = nullptr;
 };
 
 std::string ConfigPath(const std::string& printer) {
@@ -281,19 +282,15 @@ namespace {
 // Sets a key's access list from its text form, with READ_CONTROL and
 // WRITE_DAC kept for everyone so that it can be undone.
 bool SetAccess(Root root, View view, const std::string& path, const wchar_t* sddl) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(RootKey(root), Wide(path).c_str(), 0, READ_CONTROL | WRITE_DAC | ViewFlag(view),
-                    &key) != ERROR_SUCCESS) {
-    return false;
-  }
+  Key key;
+  if (!key.Open(root, view, path, READ_CONTROL | WRITE_DAC)) return false;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   bool ok = ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
                                                                  nullptr) != FALSE;
   if (ok) {
-    ok = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+    ok = RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
     LocalFree(descriptor);
   }
-  RegCloseKey(key);
   return ok;
 }
 
