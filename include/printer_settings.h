@@ -16,6 +16,11 @@
 //   one per getter and shared by all objects; the text stays valid until the
 //   same getter is called again. Calls of one string getter from several
 //   threads at once must be serialized by the caller.
+// - A 32-bit and a 64-bit host on one machine see the same settings: the
+//   DEVMODE is the spooler's, the preferences are the current user's (one
+//   registry view), the custom papers are read and written in the 64-bit
+//   view, and the custom-size paper's size is read from the 32-bit view,
+//   where a 32-bit host's default view lands, by both builds.
 #pragma once
 
 #if defined(_WIN32)
@@ -427,14 +432,16 @@ class PS_API CPrinterSettings {
   // The paper list: "test page 1s" (id 257, 32.0 x 59.4 cm), "test page 2s"
   // (258, 39.7 x 42.0 cm), "test page 3s" (259, 41.0 x 29.7 cm), then the
   // custom papers, then the custom-size paper (id 256) when the printer has
-  // a custom-paper key. Names are listed with at most 31 characters. A paper
-  // key without an "ID" lists with id 0; a missing "Width" or "Height" lists
-  // as 22.0 cm. A printer name that cannot be one registry key name (a
-  // network printer's "\\server\queue") has no custom-paper key: its list is
-  // the three built-in papers alone. When no memory can be had for the list,
-  // the printer name is null or empty, or a paper name cannot be converted
-  // or holds a backslash, nothing is found: the calls below return -1 or
-  // false, write no output and change no DEVMODE.
+  // a custom-paper key (its size from that key in the local machine's
+  // 32-bit view when it exists there, for a 64-bit host too). Names are
+  // listed with at most 31 characters. A paper key without an "ID" lists
+  // with id 0; a missing "Width" or "Height" lists as 22.0 cm. A printer
+  // name that cannot be one registry key name (a network printer's
+  // "\\server\queue") has no custom-paper key: its list is the three
+  // built-in papers alone. When no memory can be had for the list, the
+  // printer name is null or empty, or a paper name cannot be converted or
+  // holds a backslash, nothing is found: the calls below return -1 or false,
+  // write no output and change no DEVMODE.
   // A selected paper's width and height go into the DEVMODE in tenths of a
   // millimetre, as its key holds them.
 

@@ -14,6 +14,7 @@ using platform::kHkeyCurrentUser;
 using platform::kHkeyLocalMachine;
 using platform::kKeyAllAccess;
 using platform::kKeyRead;
+using platform::kKeyWow64_32Key;
 using platform::kKeyWow64_64Key;
 using platform::kKeyWrite;
 using platform::ScopedKey;
@@ -47,13 +48,15 @@ bool ReadPaperKey(const WChar* printer, const WChar* subKey, PaperEntry& entry) 
   return true;
 }
 
-// The custom-size entry's dimensions: from the default view's key when it
-// has one; otherwise from the 64-bit view's key (22.0 cm for a missing
-// side), which are then recorded as the custom size.
+// The custom-size entry's dimensions: from the 32-bit view's key when it
+// has one (the default view of a 32-bit program, named outright so that a
+// 64-bit program reads the same key); otherwise from the 64-bit view's key
+// (22.0 cm for a missing side), which are then recorded as the custom size.
 void FillCustomSize(const WChar* printer, const ScopedKey& root64, PaperEntry& entry) {
   const WidePath path(printer);
   ScopedKey defaultView;
-  if (path.ok() && defaultView.OpenW(kHkeyLocalMachine, path.get(), kKeyRead) == 0) {
+  if (path.ok() &&
+      defaultView.OpenW(kHkeyLocalMachine, path.get(), kKeyRead | kKeyWow64_32Key) == 0) {
     entry.height = TenthsToCentimetres(DimensionOrDefault(defaultView, kHeightValue));
     entry.width = TenthsToCentimetres(DimensionOrDefault(defaultView, kWidthValue));
     return;

@@ -15,9 +15,13 @@ using PrinterHandle = std::uintptr_t;
 // UTF-16 code unit, as the wide Win32 calls take it.
 using WChar = char16_t;
 
-// Predefined registry roots.
-inline constexpr HKey kHkeyCurrentUser = 0x80000001u;
-inline constexpr HKey kHkeyLocalMachine = 0x80000002u;
+// Predefined registry roots: 32-bit values, sign-extended to a handle's
+// width as Windows defines them (0xFFFFFFFF80000001 on 64-bit Windows).
+constexpr HKey PredefinedRoot(std::int32_t value) {
+  return static_cast<HKey>(static_cast<std::intptr_t>(value));
+}
+inline constexpr HKey kHkeyCurrentUser = PredefinedRoot(static_cast<std::int32_t>(0x80000001u));
+inline constexpr HKey kHkeyLocalMachine = PredefinedRoot(static_cast<std::int32_t>(0x80000002u));
 
 // Registry access rights.
 inline constexpr std::uint32_t kKeyQueryValue = 0x0001;

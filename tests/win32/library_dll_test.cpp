@@ -48,7 +48,7 @@ T ImageRecord(HMODULE module, std::size_t offset) {
 // The names of the DLLs the image imports, upper case.
 std::vector<std::string> ImportedDlls(HMODULE module) {
   const auto dos = ImageRecord<IMAGE_DOS_HEADER>(module, 0);
-  const auto nt = ImageRecord<IMAGE_NT_HEADERS32>(module, static_cast<std::size_t>(dos.e_lfanew));
+  const auto nt = ImageRecord<IMAGE_NT_HEADERS>(module, static_cast<std::size_t>(dos.e_lfanew));
   const IMAGE_DATA_DIRECTORY directory =
       nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   std::vector<std::string> names;
@@ -69,8 +69,8 @@ TEST(LibraryDll, LoadsExportsAndUnloads) {
   ASSERT_NE(library.get(), nullptr) << PS_LIBRARY_DLL_PATH << ", error " << GetLastError();
 
   using Answer = int (*)();
-  const auto answer =
-      reinterpret_cast<Answer>(GetProcAddress(library.get(), "_Z17fnPrinterSettingsv"));
+  const auto answer = reinterpret_cast<Answer>(
+      reinterpret_cast<void (*)()>(GetProcAddress(library.get(), "_Z17fnPrinterSettingsv")));
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer(), 42);
   const auto* counter =

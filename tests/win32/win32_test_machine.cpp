@@ -15,6 +15,7 @@
 #include "devmode/private_block.h"
 #include "platform/scoped_handle.h"
 #include "win32/driver/test_driver_layout.h"
+#include "win32/test_driver_install.h"
 
 namespace ps::test {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 static_assert(driver::kRecordSize == PrivateSettingsBlock::kSize);
 
 constexpr DWORD kErrorPrinterAlreadyExists = 1802;
-constexpr DWORD kErrorPrinterDriverAlreadyInstalled = 1795;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -59,7 +59,9 @@ std::string Ansi(const std::string& utf8) {
 HKEY RootKey(Root root) {
   return root == Root::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
-REGSAM ViewFlag(View view) { return view == View::View64 ? KEY_WOW64_64KEY : 0; }
+// View::Default is the view a 32-bit program sees by default, named outright
+// so that the 64-bit build of the tests reaches the same keys.
+REGSAM ViewFlag(View view) { return view == View::View64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
 
 struct KeyTraits {
   using Handle = HKEY;
@@ -107,40 +109,8 @@ std::string ConfigPath(const std::string& printer) {
   return std::string(driver::kConfigKey) + "\\" + printer;
 }
 
-std::wstring ModuleDirectory() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring dir(path, length);
-  const std::size_t slash = dir.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : dir.substr(0, slash + 1);
-}
-
-// Copies the stand-in driver beside the test program into the spooler's
-// driver directory and registers it, once per process.
-bool InstallDriver() {
-  char directory[MAX_PATH];
-  DWORD needed = 0;
-  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory),
-                                  sizeof directory, &needed)) {
-    return false;
-  }
-  const std::wstring source = ModuleDirectory() + Wide(driver::kDriverFile);
-  const std::wstring target = Wide(std::string(directory) + "\\" + driver::kDriverFile);
-  if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) return false;
-  std::string name = driver::kDriverName;
-  std::string dll = driver::kDriverFile;
-  DRIVER_INFO_3A info{};
-  info.cVersion = 3;
-  info.pName = name.data();
-  info.pDriverPath = dll.data();
-  info.pDataFile = dll.data();
-  info.pConfigFile = dll.data();
-  return AddPrinterDriverA(nullptr, 3, reinterpret_cast<BYTE*>(&info)) ||
-         GetLastError() == kErrorPrinterDriverAlreadyInstalled;
-}
-
 bool DriverInstalled() {
-  static const bool installed = InstallDriver();
+  static const bool installed = InstallTestDriver();
   return installed;
 }
 
@@ -240,31 +210,15 @@ std::string Win32TestMachine::AddVirtualPrinterWithRecordAt(const std::string& w
   WriteDword(Root::LocalMachine, View::Default, ConfigPath(wantedName), "RecordOffset",
              static_cast<std::uint32_t>(recordOffset));
 
-  // Added through the wide call: Wine 8's AddPrinterA frees the wide copies
-  // of the record's texts on a heap they were not taken from, which the
-  // heap-checked run reports.
-  std::wstring name = Wide(wantedName);
-  std::wstring port = L"FILE:";
-  std::wstring driverName = Wide(driver::kDriverName);
-  std::wstring processor = L"WinPrint";
-  std::wstring dataType = L"RAW";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driverName.data();
-  info.pPrintProcessor = processor.data();
-  info.pDatatype = dataType.data();
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-  if (added == nullptr && GetLastError() == kErrorPrinterAlreadyExists) {
+  const std::wstring name = Wide(wantedName);
+  bool added = AddTestDriverPrinter(name);
+  if (!added && GetLastError() == kErrorPrinterAlreadyExists) {
     // Left over from a case that did not finish.
     RemovePrinter(wantedName);
-    added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    added = AddTestDriverPrinter(name);
   }
-  EXPECT_NE(added, nullptr) << "AddPrinter(" << wantedName << ") failed, " << GetLastError();
-  if (added != nullptr) {
-    ClosePrinter(added);
-    printers_.push_back(wantedName);
-  }
+  EXPECT_TRUE(added) << "AddPrinter(" << wantedName << ") failed, " << GetLastError();
+  if (added) printers_.push_back(wantedName);
   return wantedName;
 }
 

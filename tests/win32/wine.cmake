@@ -2,7 +2,14 @@
 # under Wine in a fresh prefix with a private print server (wine-env.sh),
 # once plainly and once with Wine's heap checks.
 
-add_library(ps_test_driver SHARED win32/driver/test_driver.cpp win32/driver/test_driver.def)
+# The exports' names carry the 32-bit calling convention's decoration only in
+# the 32-bit build.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(PS_TEST_DRIVER_DEF win32/driver/test_driver_x64.def)
+else()
+  set(PS_TEST_DRIVER_DEF win32/driver/test_driver.def)
+endif()
+add_library(ps_test_driver SHARED win32/driver/test_driver.cpp ${PS_TEST_DRIVER_DEF})
 set_target_properties(ps_test_driver PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -53,3 +60,12 @@ if(TARGET printer-settings)
     ENVIRONMENT "WINEPATH=Z:$<TARGET_FILE_DIR:printersettings>"
     PASS_REGULAR_EXPRESSION "^orientation = landscape\r?\nlandscape")
 endif()
+
+# One host program in both builds; cross_arch.sh runs the 32-bit and the
+# 64-bit one on one prefix, each reading what the other set.
+add_executable(ps_cross_arch win32/cross_arch/cross_arch_host.cpp win32/test_driver_install.cpp)
+set_target_properties(ps_cross_arch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_include_directories(ps_cross_arch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(ps_cross_arch PRIVATE printersettings winspool advapi32)
+target_link_options(ps_cross_arch PRIVATE -static-libgcc -static-libstdc++ -static)
+add_dependencies(ps_cross_arch ps_test_driver)

@@ -29,7 +29,10 @@ constexpr std::uint32_t kGenericAll = 0x10000000u;
 constexpr std::uint32_t kMaximumAllowed = 0x02000000u;
 constexpr std::uint32_t kRegMultiSz = 7;
 
-bool IsPredefined(HKey key) { return key >= 0x80000000u && key <= 0x80000006u; }
+bool IsPredefined(HKey key) {
+  return key >= platform::PredefinedRoot(static_cast<std::int32_t>(0x80000000u)) &&
+         key <= platform::PredefinedRoot(static_cast<std::int32_t>(0x80000006u));
+}
 
 // The key rights asked for, generic rights mapped; MAXIMUM_ALLOWED asks for
 // whatever the key grants. The view flags are not rights.

@@ -32,7 +32,15 @@ static_assert(sizeof(WChar) == sizeof(WCHAR));
 
 // The constants the library uses carry the Windows values.
 static_assert(kKeyRead == KEY_READ && kKeyWrite == KEY_WRITE && kKeyAllAccess == KEY_ALL_ACCESS);
-static_assert(kKeyWow64_64Key == KEY_WOW64_64KEY && kDelete == DELETE);
+static_assert(kKeyWow64_64Key == KEY_WOW64_64KEY && kKeyWow64_32Key == KEY_WOW64_32KEY);
+static_assert(kDelete == DELETE);
+// The roots as <windows.h> makes them: a LONG widened to the handle's size,
+// so sign-extended on 64-bit Windows. (The handles themselves are pointers,
+// which a constant expression cannot compare; ToHkey hands the calls
+// <windows.h>'s own.)
+static_assert(sizeof(HKey) == sizeof(HKEY));
+static_assert(static_cast<LONG_PTR>(kHkeyCurrentUser) == static_cast<LONG>(0x80000001));
+static_assert(static_cast<LONG_PTR>(kHkeyLocalMachine) == static_cast<LONG>(0x80000002));
 static_assert(kErrorInsufficientBuffer == ERROR_INSUFFICIENT_BUFFER);
 static_assert(kErrorNoMoreItems == ERROR_NO_MORE_ITEMS && kErrorBadKey == ERROR_BADKEY);
 static_assert(kErrorInvalidPrinterName == ERROR_INVALID_PRINTER_NAME);
@@ -45,7 +53,11 @@ static_assert(kDmScale == DM_SCALE && kDmCopies == DM_COPIES &&
               kDmDefaultSource == DM_DEFAULTSOURCE);
 static_assert(kDmDuplex == DM_DUPLEX && kDmTTOption == DM_TTOPTION && kDmCollate == DM_COLLATE);
 
-inline HKEY ToHkey(HKey key) { return reinterpret_cast<HKEY>(key); }
+inline HKEY ToHkey(HKey key) {
+  if (key == kHkeyCurrentUser) return HKEY_CURRENT_USER;
+  if (key == kHkeyLocalMachine) return HKEY_LOCAL_MACHINE;
+  return reinterpret_cast<HKEY>(key);
+}
 inline HKey FromHkey(HKEY key) { return reinterpret_cast<HKey>(key); }
 inline HANDLE ToHandle(PrinterHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 inline PrinterHandle FromHandle(HANDLE handle) { return reinterpret_cast<PrinterHandle>(handle); }

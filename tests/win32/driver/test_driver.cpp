@@ -35,7 +35,7 @@ struct DocumentPropertyHeader {
   DWORD cbOut;
   DWORD fMode;
 };
-static_assert(sizeof(DocumentPropertyHeader) == 28, "32-bit layout");
+static_assert(sizeof(DocumentPropertyHeader) == (sizeof(void*) == 8 ? 48 : 28));
 
 constexpr WORD kDriverVersion = 0x0001;
 // The public fields the driver knows.
@@ -152,7 +152,9 @@ PrinterConfig ReadConfig(const WCHAR* printer) {
   path[base] = L'\\';
   std::memcpy(path + base + 1, printer, (nameLength + 1) * sizeof(WCHAR));
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return config;
+  // The 32-bit view, whichever build of the driver reads it.
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return config;
   DWORD value = 0, size = sizeof value, type = 0;
   if (RegQueryValueExW(key, L"RefuseMerge", nullptr, &type, reinterpret_cast<BYTE*>(&value),
                        &size) == ERROR_SUCCESS &&
