@@ -4,9 +4,10 @@
 # reads back what the other stored, in every store.
 #   cross_arch.sh BUILD32 BUILD64 STATE
 set -euo pipefail
-build32=${1:?32-bit build directory}
-build64=${2:?64-bit build directory}
-state=${3:?state directory}
+absolute() { mkdir -p "$1" && cd "$1" && pwd; }
+build32=$(absolute "${1:?32-bit build directory}")
+build64=$(absolute "${2:?64-bit build directory}")
+state=$(absolute "${3:?state directory}")
 env=$(dirname "$0")/wine-env.sh
 printer="Cross Arch Printer"
 
