@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "control_characters.h"
 #include "exit_status.h"
 #include "messages.h"
 #include "papers.h"
@@ -40,15 +41,26 @@ Tenths ToTenths(double size, const std::string& units, const char* what) {
 
 void CheckPaperName(const std::string& name) {
   const long long units = Utf16Units(name);
-  if (name.empty() || units < 0 || units > 31 || name.find('\\') != std::string::npos) {
-    throw Failure(kExitUsage,
-                  "paper name " + Quoted(name) +
-                      " is not accepted; accepted: 1 to 31 characters without a backslash");
+  // A control character would break the listings the name appears in.
+  if (name.empty() || units < 0 || units > 31 || name.find('\\') != std::string::npos ||
+      HasControlCharacter(name)) {
+    throw Failure(kExitUsage, "paper name " + Quoted(name) +
+                                  " is not accepted; accepted: " + kPaperNameAccepted);
   }
   if (IsBuiltInPaperName(name)) {
     throw Failure(kExitUsage, "paper name " + Quoted(name) + " is a built-in paper's");
   }
-  // Papers are chosen by id or by name: a name of digits would read as an id.
+  // The catalogue lists the custom-size paper under this name.
+  if (SamePaperName(name, kCustomSizeName)) {
+    throw Failure(kExitUsage, "paper name " + Quoted(name) + " is the custom-size paper's");
+  }
+  // Papers are chosen by id or by name: a name of digits, or one written as a
+  // paper is shown ("300 (Label)"), would read as an id.
+  if (ReadShownPaper(name)) {
+    throw Failure(kExitUsage, "paper name " + Quoted(name) +
+                                  " is not accepted: it would read as a paper id, as in "
+                                  "'300 (Label)'");
+  }
   const std::size_t sign = name[0] == '+' || name[0] == '-' ? 1 : 0;
   if (name.size() > sign && name.find_first_not_of("0123456789", sign) == std::string::npos) {
     throw Failure(kExitUsage,

@@ -21,6 +21,10 @@ struct Tenths {
 // naming what, when it is no size a paper can have.
 Tenths ToTenths(double size, const std::string& units, const char* what);
 
+// What a custom paper's name may be, for help and messages.
+inline constexpr const char* kPaperNameAccepted =
+    "1 to 31 UTF-16 units (an emoji is two) without a backslash or control characters";
+
 // Failure(kExitUsage) unless name can be a custom paper's.
 void CheckPaperName(const std::string& name);
 

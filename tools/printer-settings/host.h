@@ -53,6 +53,8 @@ std::string RoundTrip(const std::string& utf8, Back back);
 // A command-line argument to UTF-8.
 std::string FromArgument(const char* argument);
 
+bool StandardOutputIsTerminal();
+
 // Reads one line from standard input; without echo when it is a terminal,
 // after showing prompt there. Nothing at end of input.
 std::optional<std::string> ReadSecretLine(const std::string& prompt);

@@ -1,15 +1,20 @@
 // The tool's host over the stand-in machine, kept in its file.
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "control_characters.h"
 #include "exit_status.h"
 #include "host.h"
+#include "messages.h"
 #include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/persistent_store.h"
+#include "values.h"
 
 namespace pstool::host {
 namespace {
@@ -53,7 +58,14 @@ void Open(const std::string& machinePath) {
   if (!machinePath.empty() && !ps::sim::UseMachineFile(machinePath)) {
     throw Failure(kExitInternal, "the machine was opened before --machine was seen");
   }
+  // A mistyped --machine would otherwise start a new machine silently.
+  const std::string file = machinePath.empty() ? ps::sim::DefaultMachineFile() : machinePath;
+  struct stat st {};
+  const bool existed = stat(file.c_str(), &st) == 0 || errno != ENOENT;
   Store();
+  if (!existed) {
+    Warn("created the machine file " + Store().File() + ", with one printer, 'Virtual Printer'");
+  }
 }
 
 void CheckStore() {
@@ -104,6 +116,8 @@ std::string FromLibrary(const char* text, Back) { return text != nullptr ? text 
 std::string RoundTrip(const std::string& utf8, Back) { return utf8; }
 std::string FromArgument(const char* argument) { return argument; }
 
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
 std::optional<std::string> ReadSecretLine(const std::string& prompt) {
   termios saved{};
   const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -136,16 +150,20 @@ MachineInfo Info() {
 }
 
 void AddPrinter(const std::string& name, const DriverQuirks& quirks) {
-  if (name.empty() || name.size() > 220 || name.find_first_of("\\,") != std::string::npos) {
-    throw Failure(kExitUsage, "printer name '" + name +
-                                  "' is not accepted; accepted: 1 to 220 bytes without \\ or ,");
+  // A name that is not UTF-8 would be changed on its way into JSON, and one
+  // with a control character would break the listings.
+  if (name.empty() || name.size() > 220 || name.find_first_of("\\,") != std::string::npos ||
+      Utf16Units(name) < 0 || HasControlCharacter(name)) {
+    throw Failure(kExitUsage, "printer name " + Quoted(name) +
+                                  " is not accepted; accepted: 1 to 220 bytes of UTF-8 without \\, "
+                                  "a comma or control characters");
   }
   bool added = false;
   ps::sim::DriverOptions driver;
   driver.privateRecord = !quirks.noPrivateRecord;
   driver.refuseMerge = quirks.refuseMerge;
   Update([&](Machine& m) { added = m.AddPrinter(name, driver); });
-  if (!added) throw Failure(kExitUsage, "the machine already has a printer named '" + name + "'");
+  if (!added) throw Failure(kExitUsage, "the machine already has a printer named " + Quoted(name));
 }
 
 void RemovePrinter(const std::string& name) {
@@ -159,7 +177,7 @@ void RemovePrinter(const std::string& name) {
       ps::sim::SetDefaultPrinterOf(m, left.empty() ? std::string() : left.front());
     }
   });
-  if (!removed) throw Failure(kExitNoPrinter, "printer '" + name + "' not found");
+  if (!removed) throw Failure(kExitNoPrinter, "printer " + Quoted(name) + " not found");
 }
 
 void SetDefaultPrinter(const std::string& name) {
@@ -168,7 +186,7 @@ void SetDefaultPrinter(const std::string& name) {
     found = m.HasPrinter(name);
     if (found) ps::sim::SetDefaultPrinterOf(m, name);
   });
-  if (!found) throw Failure(kExitNoPrinter, "printer '" + name + "' not found");
+  if (!found) throw Failure(kExitNoPrinter, "printer " + Quoted(name) + " not found");
 }
 
 void SetSingleView(bool single) {

@@ -167,6 +167,11 @@ std::string RoundTrip(const std::string& utf8, Back back) {
 
 std::string FromArgument(const char* argument) { return FromLibrary(argument, Back::Ansi); }
 
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != FALSE;
+}
+
 std::optional<std::string> ReadSecretLine(const std::string& prompt) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;

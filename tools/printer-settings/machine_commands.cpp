@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "control_characters.h"
 #include "host.h"
 #include "messages.h"
 
@@ -21,7 +22,7 @@ int Printers(const GlobalOptions& options) {
     PrintJson({{"printers", printers}, {"default", fallback}});
     return kExitOk;
   }
-  for (const auto& p : printers) std::cout << (p == fallback ? "* " : "  ") << p << "\n";
+  for (const auto& p : printers) std::cout << (p == fallback ? "* " : "  ") << Escaped(p) << "\n";
   return kExitOk;
 }
 
@@ -34,11 +35,11 @@ int MachineInfo(const GlobalOptions& options) {
                {"registry-views", info.singleView ? 1 : 2}});
     return kExitOk;
   }
-  std::cout << "machine: " << info.path << "\n"
+  std::cout << "machine: " << Escaped(info.path) << "\n"
             << "registry views: " << (info.singleView ? 1 : 2) << "\n"
             << "printers:\n";
   for (const auto& p : info.printers) {
-    std::cout << (p == info.defaultPrinter ? "  * " : "    ") << p << "\n";
+    std::cout << (p == info.defaultPrinter ? "  * " : "    ") << Escaped(p) << "\n";
   }
   return kExitOk;
 }
@@ -57,7 +58,7 @@ int MachineRemovePrinter(const std::string& name) {
 
 int MachineSetDefault(const std::string& name) {
   host::SetDefaultPrinter(name);
-  std::cout << "default printer: " << name << "\n";
+  std::cout << "default printer: " << Escaped(name) << "\n";
   return kExitOk;
 }
 
@@ -83,7 +84,7 @@ int MachineLog(const GlobalOptions& options, bool clear) {
   for (const auto& b : log) {
     std::cout << (b.message == 0x1B ? std::string("WM_DEVMODECHANGE")
                                     : "message " + std::to_string(b.message))
-              << " " << b.text << "\n";
+              << " " << Escaped(b.text) << "\n";
   }
   return kExitOk;
 }

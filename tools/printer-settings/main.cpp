@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "control_characters.h"
 #include "exit_status.h"
 #include "help_text.h"
 #include "host.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
                   (close.empty() ? std::string() : "; did you mean " + close.front() + "?");
       }
       std::replace(message.begin(), message.end(), '\n', ' ');
-      std::cerr << "printer-settings: " << message << " (see printer-settings --help)\n";
+      std::cerr << "printer-settings: " << Escaped(message) << " (see printer-settings --help)\n";
       return static_cast<int>(kExitUsage);
     }
 
@@ -86,10 +87,10 @@ int main(int argc, char** argv) {
       host::Open(line.options.machine);
       return line.run ? line.run() : static_cast<int>(kExitUsage);
     } catch (const Failure& f) {
-      std::cerr << "printer-settings: " << f.what() << "\n";
+      std::cerr << "printer-settings: " << Escaped(f.what()) << "\n";
       return static_cast<int>(f.status());
     } catch (const std::exception& e) {
-      std::cerr << "printer-settings: internal error: " << e.what() << "\n";
+      std::cerr << "printer-settings: internal error: " << Escaped(e.what()) << "\n";
       return static_cast<int>(kExitInternal);
     }
   }();

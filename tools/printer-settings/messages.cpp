@@ -2,9 +2,11 @@
 
 #include <iostream>
 
+#include "control_characters.h"
+
 namespace pstool {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return "'" + Escaped(text) + "'"; }
 
 std::string Joined(const std::vector<std::string>& items) {
   std::string out;
@@ -12,7 +14,7 @@ std::string Joined(const std::vector<std::string>& items) {
   return out;
 }
 
-void Warn(const std::string& line) { std::cerr << "printer-settings: " << line << "\n"; }
+void Warn(const std::string& line) { std::cerr << "printer-settings: " << Escaped(line) << "\n"; }
 
 void PrintJson(const nlohmann::ordered_json& j) {
   std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";

@@ -8,11 +8,11 @@
 
 namespace pstool {
 
-// 'text'.
+// 'text', its control characters escaped.
 std::string Quoted(const std::string& text);
 // "a, b, c".
 std::string Joined(const std::vector<std::string>& items);
-// One line on standard error.
+// One line on standard error; control characters are escaped.
 void Warn(const std::string& line);
 // Indented JSON on standard output; invalid UTF-8 is replaced.
 void PrintJson(const nlohmann::ordered_json& j);

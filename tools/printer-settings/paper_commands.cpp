@@ -8,6 +8,7 @@
 
 #include "apply_and_report.h"
 #include "commands.h"
+#include "control_characters.h"
 #include "custom_papers.h"
 #include "host.h"
 #include "messages.h"
@@ -52,7 +53,7 @@ int PapersList(const GlobalOptions& options) {
   std::printf("  %5s  %-22s %s\n", "ID", "SIZE", "NAME");
   for (const Paper& p : papers) {
     std::printf("%s %5lld  %-22s %s\n", p.id == selected ? "*" : " ", p.id,
-                SizeText(p.widthCm, p.heightCm).c_str(), p.name.c_str());
+                SizeText(p.widthCm, p.heightCm).c_str(), Escaped(p.name).c_str());
   }
   if (FindPaper(papers, selected) == nullptr) {
     std::printf("(page-size %lld is not in the catalogue)\n", selected);
@@ -97,6 +98,8 @@ int PapersDelete(const GlobalOptions& options, const std::string& name) {
                                      : "; did you mean " + Joined(close) + "?"));
   }
   const std::string library = *host::ToLibrary(p->name);
+  const long long id = session.printer().QueryCustomPaper(library.c_str());
+  const bool selected = id >= 0 && session.printer().GetPageSize() == id;
   session.printer().DeleteCustomPaper(library.c_str());
   if (session.printer().QueryCustomPaper(library.c_str()) >= 0 ||
       FindStored(host::ReadStoredPapers(session.name()), name) != nullptr) {
@@ -105,6 +108,12 @@ int PapersDelete(const GlobalOptions& options, const std::string& name) {
     return kExitNotStored;
   }
   std::cout << "deleted " << Quoted(p->name) << "\n";
+  // The DEVMODE still selects the id, which names no paper now.
+  if (selected) {
+    Warn("paper " + Quoted(p->name) + " (" + std::to_string(id) +
+         ") was the selected page size; page-size " + std::to_string(id) +
+         " is now no paper of the catalogue: choose another with `papers select`");
+  }
   return kExitOk;
 }
 
@@ -151,7 +160,7 @@ void SetUpPapers(CLI::App& command, CommandLine& line) {
   auto given = std::make_shared<PapersArguments>();
   const std::string unitsHelp = "cm (default), mm, in, or tenths (of a millimetre)";
   auto* add = command.add_subcommand("add", "add a custom paper, or change the size of one");
-  add->add_option("NAME", given->name, "1 to 31 characters")->required();
+  add->add_option("NAME", given->name, kPaperNameAccepted)->required();
   add->add_option("WIDTH", given->size.width, "width")->required();
   add->add_option("HEIGHT", given->size.height, "height")->required();
   add->add_option("-u,--units", given->size.units, unitsHelp);

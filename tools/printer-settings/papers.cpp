@@ -1,5 +1,6 @@
 #include "papers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -64,7 +65,7 @@ std::vector<Paper> BuildCatalogue(CPrinterSettings& printer, const std::string& 
   }
   if (stored.hasKey) {
     papers.push_back(
-        {kCustomSizeId, "custom size", Centimetres(stored.customWidth, kMissingDimension / 100.0),
+        {kCustomSizeId, kCustomSizeName, Centimetres(stored.customWidth, kMissingDimension / 100.0),
          Centimetres(stored.customHeight, kMissingDimension / 100.0), Paper::Origin::CustomSize});
   }
   return papers;
@@ -82,6 +83,19 @@ const Paper* FindPaper(const std::vector<Paper>& papers, std::string_view name) 
     if (p.origin != Paper::Origin::CustomSize && SamePaperName(p.name, name)) return &p;
   }
   return nullptr;
+}
+
+std::optional<ShownPaper> ReadShownPaper(std::string_view text) {
+  const std::size_t open = text.find(" (");
+  if (open == std::string_view::npos || open == 0 || text.size() < open + 3 || text.back() != ')')
+    return std::nullopt;
+  long long id = 0;
+  const char* first = text.data();
+  const char* last = text.data() + open;
+  if (*first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, id);
+  if (error != std::errc() || end != last || first == last) return std::nullopt;
+  return ShownPaper{id, text.substr(open + 2, text.size() - open - 3)};
 }
 
 std::string SizeText(double widthCm, double heightCm) {

@@ -13,6 +13,8 @@ class CPrinterSettings;
 namespace pstool {
 
 inline constexpr long long kCustomSizeId = 256;
+// The custom-size paper's name in the catalogue.
+inline constexpr const char* kCustomSizeName = "custom size";
 // What the library takes a custom paper's width or height to be when the
 // machine keeps none, in tenths of a millimetre.
 inline constexpr long long kMissingDimension = 2200;
@@ -20,7 +22,7 @@ inline constexpr long long kMissingDimension = 2200;
 struct Paper {
   enum class Origin { BuiltIn, Custom, CustomSize };
   long long id = 0;
-  std::string name;  // "custom size" for the custom-size paper
+  std::string name;  // kCustomSizeName for the custom-size paper
   double widthCm = 0;
   double heightCm = 0;
   Origin origin = Origin::BuiltIn;
@@ -34,6 +36,14 @@ bool IsBuiltInPaperName(std::string_view name);
 
 const Paper* FindPaper(const std::vector<Paper>& papers, long long id);
 const Paper* FindPaper(const std::vector<Paper>& papers, std::string_view name);
+
+// A paper as `get page-size` shows it, "300 (Label)": its id and the name in
+// parentheses; nothing for other texts.
+struct ShownPaper {
+  long long id;
+  std::string_view name;
+};
+std::optional<ShownPaper> ReadShownPaper(std::string_view text);
 
 // "21.00 x 29.70 cm".
 std::string SizeText(double widthCm, double heightCm);

@@ -9,6 +9,7 @@
 
 #include "apply_and_report.h"
 #include "commands.h"
+#include "control_characters.h"
 #include "help_text.h"
 #include "host.h"
 #include "messages.h"
@@ -36,7 +37,7 @@ int Show(const GlobalOptions& options) {
   }
   std::size_t width = 0;
   for (const Setting& s : Settings()) width = std::max(width, std::string_view(s.name).size());
-  std::cout << "Printer: " << session.name() << "\n";
+  std::cout << "Printer: " << Escaped(session.name()) << "\n";
   for (const Group& g : Groups()) {
     std::cout << "\n" << g.title << "\n";
     for (const Setting& s : Settings()) {
@@ -61,8 +62,13 @@ int Get(const GlobalOptions& options, const std::vector<std::string>& names) {
     PrintJson(out);
     return kExitOk;
   }
+  // One value for a script is written as it is; a terminal or a list of
+  // lines gets control characters escaped.
+  const Shown shown =
+      wanted.size() == 1 && !host::StandardOutputIsTerminal() ? Shown::Raw : Shown::Escaped;
   for (const Setting* s : wanted) {
-    const std::string value = Display(*s, session.Get(*s), options.showSecrets, session.papers());
+    const std::string value =
+        Display(*s, session.Get(*s), options.showSecrets, session.papers(), shown);
     if (wanted.size() == 1)
       std::cout << value << "\n";
     else

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "control_characters.h"
 #include "exit_status.h"
 #include "host.h"
 
@@ -68,6 +69,19 @@ Value ParseNumber(const Setting& s, std::string_view text, long long n) {
 }
 
 Value ParsePaper(const Setting& s, std::string_view text, const std::vector<Paper>& papers) {
+  // As `get page-size` shows it; the name must still be the id's.
+  if (const auto shown = ReadShownPaper(text)) {
+    const Paper* p = FindPaper(papers, shown->id);
+    if (p == nullptr) {
+      Refuse(s, text, &papers, "no paper has the id " + std::to_string(shown->id));
+    }
+    if (!SamePaperName(p->name, shown->name) && Escaped(p->name) != shown->name) {
+      Refuse(s, text, &papers,
+             "paper " + std::to_string(p->id) + " is '" + p->name + "', not '" +
+                 std::string(shown->name) + "'");
+    }
+    return Value{p->id, p->origin == Paper::Origin::Custom ? p->name : std::string()};
+  }
   if (const auto n = Integer(text)) {
     if (FindPaper(papers, *n) == nullptr) {
       Refuse(s, text, &papers, "no paper has the id " + std::to_string(*n));
@@ -193,7 +207,7 @@ std::string Accepted(const Setting& s, const std::vector<Paper>* papers) {
       if (papers != nullptr && !papers->empty()) {
         text += ":";
         for (const Paper& p : *papers) {
-          text += " " + std::to_string(p.id) + " (" + p.name + ")";
+          text += " " + std::to_string(p.id) + " (" + Escaped(p.name) + ")";
           if (&p != &papers->back()) text += ",";
         }
       }
@@ -206,10 +220,11 @@ std::string Accepted(const Setting& s, const std::vector<Paper>* papers) {
 std::string Mask(const std::string& secret) { return secret.empty() ? "" : "********"; }
 
 std::string Display(const Setting& s, const Value& v, bool showSecrets,
-                    const std::vector<Paper>& papers) {
+                    const std::vector<Paper>& papers, Shown shown) {
+  const auto text = [&](const std::string& t) { return shown == Shown::Raw ? t : Escaped(t); };
   switch (s.kind) {
     case Kind::Text:
-      return s.secret && !showSecrets ? Mask(v.text) : v.text;
+      return s.secret && !showSecrets ? Mask(v.text) : text(v.text);
     case Kind::Flag:
       return v.number != 0 ? "true" : "false";
     case Kind::Integer:
@@ -221,7 +236,7 @@ std::string Display(const Setting& s, const Value& v, bool showSecrets,
     case Kind::Paper: {
       const Paper* p = FindPaper(papers, v.number);
       return std::to_string(v.number) +
-             (p != nullptr ? " (" + p->name + ")" : " (not in the catalogue)");
+             (p != nullptr ? " (" + text(p->name) + ")" : " (not in the catalogue)");
     }
   }
   return {};

@@ -23,9 +23,12 @@ Value ParseJson(const Setting& s, const nlohmann::ordered_json& json,
 // What the setting accepts, for messages and help.
 std::string Accepted(const Setting& s, const std::vector<Paper>* papers);
 
+// How a text is written for people: escaped (control characters as \n,
+// \xHH, ...; see Escaped), or as it is, for a script reading one value.
+enum class Shown { Escaped, Raw };
 // For people; a secret is masked unless shown.
 std::string Display(const Setting& s, const Value& v, bool showSecrets,
-                    const std::vector<Paper>& papers);
+                    const std::vector<Paper>& papers, Shown shown = Shown::Escaped);
 // For profiles and --json; a custom paper is named, since its id is the
 // printer's own.
 nlohmann::ordered_json ToJson(const Setting& s, const Value& v, bool showSecrets,
