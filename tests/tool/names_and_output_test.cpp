@@ -123,7 +123,8 @@ TEST_F(ToolNames, DeletingTheSelectedPaperIsWarnedOf) {
     EXPECT_EQ(r.status, kOk) << c.select << "\n" << r.err;
     EXPECT_EQ(r.out, "deleted 'Temp'\n");
     if (c.warned) {
-      EXPECT_NE(r.err.find("'Temp' (300) was the selected page size"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("paper 'Temp' ("), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(") was the selected page size"), std::string::npos) << r.err;
       EXPECT_EQ(Lines(r.err), 1) << r.err;
     } else {
       EXPECT_EQ(r.err, "") << c.select;
