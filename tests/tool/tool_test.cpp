@@ -615,6 +615,87 @@ TEST_F(ToolTest, ACorruptOrForeignFileIsRefusedAndLeftUntouched) {
   EXPECT_EQ(Ok({"get", "jpeg-quality"}), "42\n");
 }
 
+TEST_F(ToolTest, VersionAndABareCallSayWhatTheToolIs) {
+  for (const auto& args : {std::vector<std::string>{"--version"}, {"version"}}) {
+    EXPECT_EQ(Ok(args), "printer-settings " PS_PROJECT_VERSION "\n") << Joined(args);
+  }
+  // The version needs no machine: a foreign file is not even read.
+  const fs::path foreign = dir_ / "foreign.db";
+  WriteFile(foreign, "not a machine");
+  EXPECT_EQ(Ok({"--machine", foreign.string(), "version"}),
+            "printer-settings " PS_PROJECT_VERSION "\n");
+  EXPECT_FALSE(fs::exists(machine_));
+
+  const Result bare = Run({});
+  EXPECT_EQ(bare.status, kUsage);
+  EXPECT_NE(bare.out.find("usage: printer-settings"), std::string::npos) << bare.out;
+  for (const char* command : {"printers", "show", "get", "set", "papers", "header", "footer",
+                              "export", "import", "machine", "version"}) {
+    EXPECT_NE(bare.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  }
+  EXPECT_EQ(bare.out.find("__"), std::string::npos) << bare.out;
+  EXPECT_EQ(Lines(bare.err), 1) << bare.err;
+}
+
+// The candidates the hidden completion command offers for the last word.
+TEST_F(ToolTest, CompletionOffersCommandsOptionsSettingsValuesAndPrinters) {
+  Ok({"machine", "add-printer", "Fax Out"});
+  const fs::path other = dir_ / "other.db";
+  Ok({"--machine", other.string(), "machine", "add-printer", "Elsewhere"});
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> offered;
+    std::vector<std::string> notOffered;
+  };
+  const Case cases[] = {
+      {{""}, {"printers", "set", "machine", "version"}, {"__complete", "__man", "--printer"}},
+      {{"se"}, {"set"}, {"show", "get"}},
+      {{"set", "color-d"}, {"color-depth="}, {"compression="}},
+      {{"set", "color-depth=m"}, {"color-depth=mono"}, {"color-depth=true-color"}},
+      {{"set", "overwrite-existing-file="},
+       {"overwrite-existing-file=true", "overwrite-existing-file=false"},
+       {}},
+      {{"set", "print-q"}, {}, {"print-quality="}},  // read only
+      {{"get", "print-q"}, {"print-quality"}, {}},
+      {{"papers", ""}, {"list", "add", "delete", "select", "size"}, {}},
+      {{"papers", "add", "Label", "1", "2", "--units", ""}, {"cm", "mm", "in", "tenths"}, {}},
+      {{"--"}, {"--printer", "--machine", "--show-secrets", "--version"}, {}},
+      {{"header", "--t"}, {"--text", "--top-margin"}, {"--bottom-margin"}},
+      {{"--printer", "Fa"}, {"Fax Out"}, {"Virtual Printer"}},
+      {{"-p", ""}, {"Fax Out", "Virtual Printer"}, {}},
+      {{"--machine", other.string(), "--printer", ""}, {"Elsewhere"}, {"Fax Out"}},
+      {{"machine", "remove-printer", ""}, {"Fax Out"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"__complete", "--"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const std::string out = Ok(args);
+    std::set<std::string> offered;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      offered.insert(line.substr(0, line.find('\t')));
+    for (const auto& w : c.offered)
+      EXPECT_TRUE(offered.count(w)) << Joined(c.words) << "→ " << w << "\n" << out;
+    for (const auto& w : c.notOffered)
+      EXPECT_FALSE(offered.count(w)) << Joined(c.words) << "→ " << w;
+  }
+}
+
+TEST_F(ToolTest, TheManualPageHasEveryCommandAndSetting) {
+  const std::string page = Ok({"__man"});
+  EXPECT_EQ(page.rfind(".TH PRINTER\\-SETTINGS 1", 0), 0u);
+  for (const char* command : {"printers", "show", "get", "set", "papers", "header", "footer",
+                              "export", "import", "machine", "version"}) {
+    EXPECT_NE(page.find(std::string(".SS \"") + command + "\""), std::string::npos) << command;
+  }
+  for (const RowCase& r : kRows) {
+    std::string name;
+    for (const char* c = r.name; *c != 0; ++c)
+      name += *c == '-' ? std::string("\\-") : std::string(1, *c);
+    EXPECT_NE(page.find(".B " + name + "\n"), std::string::npos) << r.name;
+  }
+}
+
 TEST_F(ToolTest, HelpExplainsCommandsSettingsAndExitStatuses) {
   const std::string help = Ok({"--help"});
   for (const char* word :

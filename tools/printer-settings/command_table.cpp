@@ -15,6 +15,9 @@ constexpr Command kCommands[] = {
     {"export", "write every setting of the printer as a JSON profile", SetUpExport},
     {"import", "apply a profile, listing what did not take", SetUpImport},
     {"machine", "manage the stand-in machine (Linux): printers and registry views", SetUpMachine},
+    {"version", "show the tool's version", SetUpVersion},
+    {"__complete", "candidates for the word being completed in a shell", SetUpComplete, true},
+    {"__man", "write the manual page", SetUpManualPage, true},
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ struct CommandLine {
   std::function<int()> run;
   // The status when standard output cannot be written.
   ExitStatus outputLost = kExitInternal;
+  // Whether the command needs the machine opened before it runs (those that
+  // only print what the tool knows need not, and work when it cannot be).
+  bool opensMachine = true;
 };
 
 struct Command {
@@ -30,6 +33,8 @@ struct Command {
   // Adds the command's options and subcommands to command, and a callback
   // that sets line.run.
   void (*setUp)(CLI::App& command, CommandLine& line);
+  // Left out of help and usage: for the shell completion and the build.
+  bool hidden = false;
 };
 
 // In the order --help lists them.
@@ -43,8 +48,11 @@ void SetUpGet(CLI::App& command, CommandLine& line);
 void SetUpSet(CLI::App& command, CommandLine& line);
 void SetUpHeader(CLI::App& command, CommandLine& line);
 void SetUpFooter(CLI::App& command, CommandLine& line);
-void SetUpPapers(CLI::App& command, CommandLine& line);  // paper_commands.cpp
-void SetUpExport(CLI::App& command, CommandLine& line);  // profile_export.cpp
-void SetUpImport(CLI::App& command, CommandLine& line);  // profile_import.cpp
+void SetUpPapers(CLI::App& command, CommandLine& line);      // paper_commands.cpp
+void SetUpExport(CLI::App& command, CommandLine& line);      // profile_export.cpp
+void SetUpImport(CLI::App& command, CommandLine& line);      // profile_import.cpp
+void SetUpVersion(CLI::App& command, CommandLine& line);     // version_command.cpp
+void SetUpComplete(CLI::App& command, CommandLine& line);    // completion.cpp
+void SetUpManualPage(CLI::App& command, CommandLine& line);  // manual_page.cpp
 
 }  // namespace pstool

@@ -26,4 +26,10 @@ inline constexpr const char* kExamples =
 // The settings of the table, grouped, each with what it accepts.
 std::string SettingsHelp();
 
+// "printer-settings 0.2.0".
+std::string VersionLine();
+
+// What a bare printer-settings prints: how it is called, and the commands.
+std::string ShortUsage();
+
 }  // namespace pstool

@@ -19,15 +19,12 @@ namespace {
 
 using namespace pstool;
 
-// "printers, show, ... or machine".
-std::string CommandList() {
-  std::string list;
-  const auto commands = Commands();
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    if (i > 0) list += i + 1 == commands.size() ? " or " : ", ";
-    list += commands[i].name;
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const Command& c : Commands()) {
+    if (!c.hidden) names.push_back(c.name);
   }
-  return list;
+  return names;
 }
 
 }  // namespace
@@ -53,7 +50,12 @@ int main(int argc, char** argv) {
       ->check(notEmpty);
   app.add_flag("--show-secrets", line.options.showSecrets,
                "show the FTP and PDF passwords unmasked");
-  for (const Command& c : Commands()) c.setUp(*app.add_subcommand(c.name, c.summary), line);
+  app.set_version_flag("--version", VersionLine(), "show the tool's version");
+  for (const Command& c : Commands()) {
+    CLI::App& command = *app.add_subcommand(c.name, c.summary);
+    if (c.hidden) command.group("");
+    c.setUp(command, line);
+  }
 
   std::vector<std::string> args;
   for (int i = argc - 1; i >= 1; --i) args.push_back(host::FromArgument(argv[i]));
@@ -64,17 +66,19 @@ int main(int argc, char** argv) {
       return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
       return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+      return app.exit(e);
     } catch (const CLI::ParseError& e) {
       std::string message = e.what();
       // A mistyped command is left over rather than taken for a command.
       const auto rest = app.remaining();
       if (app.get_subcommands().empty() && rest.empty() &&
           dynamic_cast<const CLI::RequiredError*>(&e)) {
-        message = "a command is needed: " + CommandList();
+        // As git does: how to call it and the commands, then what is wrong.
+        std::cout << ShortUsage() << std::flush;
+        message = "a command is needed";
       } else if (app.get_subcommands().empty() && !rest.empty()) {
-        std::vector<std::string> commands;
-        for (const Command& c : Commands()) commands.push_back(c.name);
-        const auto close = Closest(rest.front(), commands);
+        const auto close = Closest(rest.front(), CommandNames());
         message = "unknown command '" + rest.front() + "'" +
                   (close.empty() ? std::string() : "; did you mean " + close.front() + "?");
       }
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-      host::Open(line.options.machine);
+      if (line.opensMachine) host::Open(line.options.machine);
       return line.run ? line.run() : static_cast<int>(kExitUsage);
     } catch (const Failure& f) {
       std::cerr << "printer-settings: " << Escaped(f.what()) << "\n";
