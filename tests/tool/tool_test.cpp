@@ -624,7 +624,7 @@ TEST_F(ToolTest, VersionAndABareCallSayWhatTheToolIs) {
   WriteFile(foreign, "not a machine");
   EXPECT_EQ(Ok({"--machine", foreign.string(), "version"}),
             "printer-settings " PS_PROJECT_VERSION "\n");
-  EXPECT_FALSE(fs::exists(machine_));
+  EXPECT_EQ(ReadFile(foreign), "not a machine");
 
   const Result bare = Run({});
   EXPECT_EQ(bare.status, kUsage);
