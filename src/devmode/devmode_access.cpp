@@ -35,7 +35,7 @@ DevModeAccess::DevModeAccess(const char* printerName, int mode) : mode_(mode) {
   const std::size_t length = std::strlen(printerName);
   if (length >= kNameCapacity) return;
   std::memcpy(name_, printerName, length + 1);
-  if (mode_ == kWriteMode)
+  if (mode_ == kWriteMode || mode_ == kCommitMode)
     OpenForWrite();
   else
     OpenForRead();
@@ -55,9 +55,7 @@ std::optional<std::size_t> DevModeAccess::StoredDevModeBytes(const std::uint8_t*
 }
 
 DevModeAccess::~DevModeAccess() {
-  if (mode_ == kWriteMode && devMode_ != nullptr && !record_.empty() && printer_.IsOpen() &&
-      complete_)
-    Commit();
+  if (mode_ == kWriteMode && CanCommit() && Merge() && Store()) Announce();
   // The members release the DEVMODE buffer, the record and the printer.
 }
 
@@ -66,12 +64,15 @@ void DevModeAccess::Abandon() {
   held_ = 0;
   devModeBuffer_ = HeapBuffer();
   record_ = HeapBuffer();
+  update_.reset();
   printer_.Close();
 }
 
 void DevModeAccess::OpenForWrite() {
   auto& spooler = platform::TheSpooler();
   if (!printer_.Open(name_)) return;
+  update_.emplace(printer_.get());
+  if (!update_->Begun()) return Abandon();
 
   spooler.SetLastError(0);
   std::uint32_t needed = 0;
@@ -175,7 +176,13 @@ void DevModeAccess::CompleteFromDriver() {
   complete_ = held_ >= claimed;
 }
 
-void DevModeAccess::Commit() {
+bool DevModeAccess::CanCommit() const {
+  return (mode_ == kWriteMode || mode_ == kCommitMode) && devMode_ != nullptr && !record_.empty() &&
+         printer_.IsOpen() && complete_;
+}
+
+bool DevModeAccess::Merge() {
+  if (!CanCommit()) return false;
   auto& spooler = platform::TheSpooler();
   // The driver reads the DEVMODE as far as it claims and writes its own full
   // size back: make sure both fit the buffer before handing it over.
@@ -183,13 +190,36 @@ void DevModeAccess::Commit() {
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
   const std::size_t room =
       std::max(ClaimedSize(*devMode_), driverSize > 0 ? static_cast<std::size_t>(driverSize) : 0);
-  if (room > Capacity() && !MoveToOwnBuffer(room)) return;
-
+  if (room > Capacity() && !MoveToOwnBuffer(room)) return false;
   if (spooler.DocumentPropertiesA(0, printer_.get(), name_, devMode_, devMode_,
                                   platform::kDmInBuffer | platform::kDmOutBuffer) !=
       platform::kIdOk)
-    return;
-  if (!spooler.SetPrinterA(printer_.get(), 9, record_.data(), 0)) return;
+    return false;
+  // The driver wrote its own size back: that much is held now.
+  held_ = std::min(Capacity(), std::max(held_, ClaimedSize(*devMode_)));
+  block_.reset();
+  blockSearched_ = false;
+  return true;
+}
+
+bool DevModeAccess::Store() {
+  if (!CanCommit()) return false;
+  return platform::TheSpooler().SetPrinterA(printer_.get(), 9, record_.data(), 0);
+}
+
+void DevModeAccess::MergeBack(DevModeA* devMode, std::size_t size) {
+  if (!printer_.IsOpen() || devMode == nullptr || size < ClaimedSize(*devMode)) return;
+  auto& spooler = platform::TheSpooler();
+  const std::int32_t driverSize =
+      spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
+  if (driverSize <= 0) return;
+  HeapBuffer scratch(static_cast<std::size_t>(driverSize));
+  if (scratch.empty()) return;
+  spooler.DocumentPropertiesA(0, printer_.get(), name_, reinterpret_cast<DevModeA*>(scratch.data()),
+                              devMode, platform::kDmInBuffer | platform::kDmOutBuffer);
+}
+
+void DevModeAccess::Announce() {
   platform::TheBroadcast().SendMessageTimeoutA(platform::kHwndBroadcast, platform::kWmDevModeChange,
                                                0, reinterpret_cast<std::intptr_t>(name_),
                                                platform::kSmtoNormal, 1, nullptr);

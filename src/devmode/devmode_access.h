@@ -2,6 +2,8 @@
 // private copy of the driver's current DEVMODE; write mode hands out the
 // user's level-9 DEVMODE and, when the access ends, has the driver merge and
 // validate it, stores it as the user's default and announces the change.
+// Commit mode opens as write mode but commits only when its caller runs the
+// steps (Merge, Store, Announce): its end commits nothing.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include "devmode/heap_buffer.h"
 #include "devmode/private_block.h"
 #include "platform/scoped_printer.h"
+#include "platform/scoped_update.h"
 #include "platform/types.h"
 
 namespace ps {
@@ -19,6 +22,7 @@ class DevModeAccess {
  public:
   static constexpr int kReadMode = 0;
   static constexpr int kWriteMode = 1;
+  static constexpr int kCommitMode = 2;
   static constexpr std::size_t kNameCapacity = 256;
 
   DevModeAccess(const char* printerName, int mode);
@@ -36,6 +40,27 @@ class DevModeAccess {
   // The driver's private record, or null when there is none.
   PrivateSettingsBlock* PrivateBlock();
 
+  // Commit mode, step by step; write mode runs the three at its end. The
+  // opening of either mode to the end of the access is one guarded update
+  // span of the spooler (ScopedUpdate).
+  // True when the access holds a DEVMODE it may store: every byte it claims
+  // was read, and the printer is open.
+  bool CanCommit() const;
+  // The driver merges and validates the DEVMODE in place. False when it
+  // refuses (or the DEVMODE cannot be given room for the driver's size).
+  bool Merge();
+  // Stores the DEVMODE as the user's level-9 default. False on failure.
+  bool Store();
+  // Has the driver merge `devMode` (`size` bytes) into a scratch buffer of
+  // its own size, and drops the result: for a driver that takes what it
+  // merges as its current DEVMODE, this puts back the one it had.
+  void MergeBack(platform::DevModeA* devMode, std::size_t size);
+  // Broadcasts WM_DEVMODECHANGE with the printer's name.
+  void Announce();
+  // The printer's name as the access holds it.
+  const char* Name() const { return name_; }
+  platform::PrinterHandle Printer() const { return printer_.get(); }
+
   // How many bytes of a level-9 record of `recordSize` bytes the DEVMODE at
   // `devMode` holds: it must lie inside the record, past the PRINTER_INFO_9
   // itself, with room for the public part. Nothing otherwise.
@@ -45,7 +70,6 @@ class DevModeAccess {
  private:
   void OpenForWrite();
   void OpenForRead();
-  void Commit();
   // Makes the DEVMODE live in a buffer of its own with room for at least
   // `capacity` bytes, attached to the level-9 record. False if no memory.
   bool MoveToOwnBuffer(std::size_t capacity);
@@ -61,6 +85,7 @@ class DevModeAccess {
   int mode_;
   char name_[kNameCapacity] = {};
   platform::ScopedPrinter printer_;
+  std::optional<platform::ScopedUpdate> update_;  // write and commit modes
   HeapBuffer record_;         // PRINTER_INFO_9 and, from the spooler, the DEVMODE
   HeapBuffer devModeBuffer_;  // a DEVMODE of the access's own, when it has one
   platform::DevModeA* devMode_ = nullptr;
