@@ -193,6 +193,129 @@ static_assert(offsetof(tagPageFooter, leftMargin) == 320);
 static_assert(offsetof(tagPageFooter, bottomMargin) == 324);
 static_assert(sizeof(tagPageFooter) == 328);
 
+// ---- Edits, snapshots, job settings and reset --------------------------------
+// Beside the members, each its own transaction, the library offers:
+// - CPrinterSettingsSnapshot: every DEVMODE getter answered from one read of
+//   the DEVMODE, made as the members' getters read it (the driver's copy).
+// - CPrinterSettingsEdit: every DEVMODE getter and setter over one read;
+//   setters change the edit's own copy only, and Commit() applies the
+//   settings the edit set (not the whole copy) to a fresh read of the user's
+//   DEVMODE, with one driver merge, one store and one broadcast. An edit
+//   that ends without Commit() stores and broadcasts nothing: its end
+//   commits nothing.
+// - CPrinterJobDevMode: the driver-validated DEVMODE of one print job, made
+//   from an edit, never stored nor broadcast.
+// - CPrinterSettings::ResetToPrinterDefaults(): the printer's own default
+//   DEVMODE stored as the user's, where the platform keeps one apart.
+// A snapshot, an edit and a job read the registry for the paper catalogue
+// (selecting a paper by id or name builds it) and write nothing to the
+// registry, except what building the catalogue itself writes (recording the
+// custom size when the printer has none yet). The custom size that
+// SetPageWidth/SetPageHeight record goes to the registry at Commit(), after
+// the DEVMODE was stored, and only then.
+//
+// Concurrency: the fresh read at Commit() narrows the window in which
+// another process's change can be lost to the commit itself; on the Windows
+// spooler, which offers no lock, two commits at the very same moment can
+// still lose one of them. A machine that can serialise writers does so for
+// the span from the fresh read to the store. An open edit holds nothing.
+
+// The DEVMODE settings an edit can set, as Commit() names those the driver
+// changed. One per setter; the record's settings in the order of its members
+// above.
+enum PRINTER_SETTING : int {
+  PRINTER_SETTING_PAGE_ORIENTATION = 0,
+  PRINTER_SETTING_RESOLUTION,
+  PRINTER_SETTING_COLOR_DEPTH,
+  PRINTER_SETTING_COMPRESSION,
+  PRINTER_SETTING_PRINTER_DITHER,
+  PRINTER_SETTING_DITHER_COLOR_THRESHOLD,
+  PRINTER_SETTING_IMAGE_FILE_FORMAT,
+  PRINTER_SETTING_FILL_ORDER,
+  PRINTER_SETTING_TIFF_JPEG_QUALITY,
+  PRINTER_SETTING_PAGE_MODE,
+  PRINTER_SETTING_SEGMENTATION,
+  PRINTER_SETTING_PRINT_MAX_PAGE,
+  PRINTER_SETTING_SAVE_MODE,
+  PRINTER_SETTING_IMAGE_FILE_PATH,
+  PRINTER_SETTING_IMAGE_FILE_NAME,
+  PRINTER_SETTING_OVERWRITE_EXISTING_FILE,
+  PRINTER_SETTING_AUTO_OPEN_MODE,
+  PRINTER_SETTING_ALLOW_RUN_NOTIFY_APP,
+  PRINTER_SETTING_NOTIFY_APP_PATH,
+  PRINTER_SETTING_CAN_REDIRECT_TO_PRINTER,
+  PRINTER_SETTING_REDIRECT_PRINTER_NAME,
+  PRINTER_SETTING_REDIRECT_PRINTER_OFFSET_X,
+  PRINTER_SETTING_REDIRECT_PRINTER_OFFSET_Y,
+  PRINTER_SETTING_CAN_TRANSFER_TO_FTP,
+  PRINTER_SETTING_FTP_HOST_NAME,
+  PRINTER_SETTING_FTP_PORT,
+  PRINTER_SETTING_FTP_USER_NAME,
+  PRINTER_SETTING_FTP_PASSWORD,
+  PRINTER_SETTING_FTP_DIRECTOR,
+  PRINTER_SETTING_JPEG_QUALITY,
+  PRINTER_SETTING_JPEG_PROGRESSIVE,
+  PRINTER_SETTING_TEXT_CODE_MODE,
+  PRINTER_SETTING_EMBED_FONTS,
+  PRINTER_SETTING_PDF_VER,
+  PRINTER_SETTING_PDF_IMAGE_QUALITY,
+  PRINTER_SETTING_PDF_OPEN_NEED_PASSWORD,
+  PRINTER_SETTING_PDF_OPEN_PASSWORD,
+  PRINTER_SETTING_FORCE_FAX_RESOLUTION,
+  PRINTER_SETTING_SIMULATE_VPRINTER_PAPER,
+  PRINTER_SETTING_PAGE_SIZE,  // SetPageSize and SetPaperByName
+  PRINTER_SETTING_PAGE_WIDTH,
+  PRINTER_SETTING_PAGE_HEIGHT,
+  PRINTER_SETTING_COUNT
+};
+
+// What CPrinterSettingsEdit::Commit() did.
+enum COMMIT_STATUS : int {
+  // Merged, stored as the user's default and broadcast, once.
+  COMMIT_STORED = 0,
+  // The edit set nothing (or everything it set was already committed):
+  // nothing stored, nothing broadcast, no call made.
+  COMMIT_NOTHING_SET = 1,
+  // The printer could not be opened or its DEVMODE read: nothing stored.
+  COMMIT_PRINTER_GONE = 2,
+  // The driver refused the merged DEVMODE: nothing stored.
+  COMMIT_MERGE_REFUSED = 3,
+  // The spooler did not store it: nothing stored.
+  COMMIT_STORE_FAILED = 4,
+};
+
+struct tagCommitResult {
+  COMMIT_STATUS status;
+  // The settings the edit set whose value the driver's merge changed (a
+  // clamp, a value it refused), in PRINTER_SETTING order: the first
+  // driverChangedCount entries of driverChanged. Also filled when the store
+  // then failed; empty when no merge was made.
+  int driverChangedCount;
+  PRINTER_SETTING driverChanged[PRINTER_SETTING_COUNT];
+  // The edit resized the custom-size paper and the DEVMODE was stored: true
+  // when the custom size was then recorded in the registry too.
+  bool customSizeRecorded;
+};
+
+// What CPrinterSettings::ResetToPrinterDefaults() did.
+enum RESET_STATUS : int {
+  // The printer's default DEVMODE is now the user's; one broadcast.
+  RESET_DONE = 0,
+  // The user's DEVMODE already is the printer's default (where the platform
+  // keeps both in one place, as Wine does, it always is): nothing stored.
+  RESET_ALREADY_DEFAULT = 1,
+  // The platform gives no default DEVMODE of the printer apart from the
+  // user's: nothing stored.
+  RESET_NOT_OFFERED = 2,
+  // The printer could not be opened or its DEVMODE read: nothing stored.
+  RESET_PRINTER_GONE = 3,
+  // The spooler did not store it: nothing stored.
+  RESET_STORE_FAILED = 4,
+};
+
+class CPrinterSettingsSnapshot;
+class CPrinterSettingsEdit;
+
 // ---- The settings object ----------------------------------------------------
 
 class PS_API CPrinterSettings {
@@ -469,8 +592,214 @@ class PS_API CPrinterSettings {
   // skipped.
   bool QueryCustomPaperSize(const char* name, int* width, int* height);
 
+  // ---- Edits, snapshots and reset ----
+  // See the section above the class. An edit or snapshot made from an object
+  // keeps its own copy of the printer name.
+
+  // Reads the DEVMODE once; the edit is valid when that read succeeded.
+  CPrinterSettingsEdit BeginEdit();
+  // Reads the DEVMODE once, as the members' getters do.
+  CPrinterSettingsSnapshot TakeSnapshot();
+  // Stores the printer's own default DEVMODE (GetPrinter level 8, the
+  // printer's global DEVMODE) as the user's level-9 DEVMODE, unmerged, and
+  // broadcasts the change. On Windows the user's settings go back to what
+  // the printer's administrator set. Wine keeps levels 8 and 9 in one
+  // place: there the user's DEVMODE always is the default, and this returns
+  // RESET_ALREADY_DEFAULT without storing. The stand-in machine's printers
+  // take their driver's default DEVMODE as the printer's.
+  RESET_STATUS ResetToPrinterDefaults();
+
  private:
   char* printerName_;
+};
+
+// ---- Snapshots and edits ------------------------------------------------------
+
+// The DEVMODE getters of CPrinterSettings, answered from the DEVMODE this
+// object holds, each with the member's fallback when it holds none (or no
+// private record). Text getters return a buffer of this object, one per
+// getter, valid until the same getter is called again on it or the object
+// ends. The paper queries (QueryCustomPaper...) read the catalogue and stay
+// members of CPrinterSettings.
+class PS_API CPrinterSettingsView {
+ public:
+  // False when the DEVMODE could not be read; every getter then returns its
+  // fallback.
+  bool IsValid() const;
+  // The printer's name as this object keeps it; null if it has none.
+  const char* GetPrinterName() const;
+
+  ORIENTATION GetPageOrientation() const;
+  RESOLUTION GetResolution() const;
+  short QueryPrintQuality() const;
+  short QueryPrintYResolution() const;
+  COLOR_DEPTH GetColorDepth() const;
+  COMPRESSION GetCompressionMethod() const;
+  DITHER_TYPE GetPrinterDither() const;
+  DITHER_COLOR_THRESHOLD GetDitherColorThreshold() const;
+  IMAGE_FORMAT GetCurImageFileFormat() const;
+  FILL_ORDER GetFillOrder() const;
+  int GetTiffJPEGQuality() const;
+  PAGE_MODE GetPageMode() const;
+  SEGMENTATION GetSegmentation() const;
+  int GetPrintMaxPage() const;
+  SAVE_MODE GetSaveMode() const;
+  const char* GetImageFilePath() const;
+  const char* GetImageFileName() const;
+  bool GetOverwriteExistingFile() const;
+  bool GetAutoOpenMode() const;
+  bool GetAllowRunNotifyApp() const;
+  const char* GetNotifyAppPath() const;
+  bool GetCanRedirectToPrinter() const;
+  const char* GetRedirectPrinterName() const;
+  int GetRedirectPrinterOffset_x() const;
+  int GetRedirectPrinterOffset_y() const;
+  bool GetCanTransferToFtp() const;
+  const char* GetFtpHostName() const;
+  int GetFtpPort() const;
+  const char* GetFtpUserName() const;
+  const char* GetFtpPassword() const;
+  const char* GetFtpDirector() const;
+  int GetJPEGQuality() const;
+  bool GetJpegProgressive() const;
+  int GetTextCodeMode() const;
+  EMBED_FONTS GetEmbedFonts() const;
+  int GetPdfVer() const;
+  int GetPdfImageQuality() const;
+  bool GetPdfOpenNeedPassword() const;
+  const char* GetPdfOpenPassword() const;
+  int GetForceFaxResolution() const;
+  bool GetSimulateVPrinterPaper() const;
+  int GetPageSize() const;
+  int GetPageWidth() const;
+  int GetPageHeight() const;
+
+  struct Impl;
+
+ protected:
+  explicit CPrinterSettingsView(const char* printerName);
+  CPrinterSettingsView(CPrinterSettingsView&& other) noexcept;
+  CPrinterSettingsView& operator=(CPrinterSettingsView&& other) noexcept;
+  ~CPrinterSettingsView();
+  CPrinterSettingsView(const CPrinterSettingsView&) = delete;
+  CPrinterSettingsView& operator=(const CPrinterSettingsView&) = delete;
+
+  Impl* impl_;
+
+ private:
+  friend class CPrinterJobDevMode;
+};
+
+// Every DEVMODE getter from one read: one printer open and one driver copy
+// of the DEVMODE, made when the snapshot is made. Stores nothing.
+class PS_API CPrinterSettingsSnapshot : public CPrinterSettingsView {
+ public:
+  explicit CPrinterSettingsSnapshot(const char* printerName);
+  CPrinterSettingsSnapshot(CPrinterSettingsSnapshot&&) noexcept = default;
+  CPrinterSettingsSnapshot& operator=(CPrinterSettingsSnapshot&&) noexcept = default;
+  ~CPrinterSettingsSnapshot() = default;
+};
+
+// Many DEVMODE settings, one commit. The edit reads the DEVMODE once when
+// made (as a snapshot does); its setters work as the members of the same
+// name, on the edit's copy only, and the getters read that copy. Setters of
+// the private record change nothing without the record, as the members do.
+class PS_API CPrinterSettingsEdit : public CPrinterSettingsView {
+ public:
+  explicit CPrinterSettingsEdit(const char* printerName);
+  CPrinterSettingsEdit(CPrinterSettingsEdit&&) noexcept = default;
+  CPrinterSettingsEdit& operator=(CPrinterSettingsEdit&&) noexcept = default;
+  // Stores nothing and broadcasts nothing.
+  ~CPrinterSettingsEdit() = default;
+
+  void SetPageOrientation(ORIENTATION o);
+  void SetResolution(RESOLUTION r);
+  void SetColorDepth(COLOR_DEPTH c);
+  void SetCompressionMethod(COMPRESSION m);
+  void SetPrinterDither(DITHER_TYPE d);
+  void SetDitherColorThreshold(DITHER_COLOR_THRESHOLD t);
+  void SetCurImageFileFormat(IMAGE_FORMAT f);
+  void SetFillOrder(FILL_ORDER f);
+  void SetTiffJPEGQuality(int q);
+  void SetPageMode(PAGE_MODE m);
+  void SetSegmentation(SEGMENTATION s);
+  void SetPrintMaxPage(int pages);
+  void SetSaveMode(SAVE_MODE m);
+  void SetOverwriteExistingFile(bool overwrite);
+  void SetAutoOpenMode(bool open);
+  void SetAllowRunNotifyApp(bool allow);
+  void SetCanRedirectToPrinter(bool redirect);
+  void SetRedirectPrinterOffset_x(int x);
+  void SetRedirectPrinterOffset_y(int y);
+  void SetCanTransferToFtp(bool transfer);
+  void SetFtpPort(int port);
+  void SetJPEGQuality(int q);
+  void SetJpegProgressive(bool progressive);
+  void SetTextCodeMode(int mode);
+  void SetEmbedFonts(EMBED_FONTS e);
+  void SetPdfVer(int version);
+  void SetPdfImageQuality(int q);
+  void SetPdfOpenNeedPassword(bool need);
+  void SetForceFaxResolution(int force);
+  void SetSimulateVPrinterPaper(bool simulate);
+  // Text setters: false, and nothing set, when the text is rejected (null,
+  // or too long for its field) or there is no record.
+  bool SetImageFilePath(const char* path);
+  bool SetImageFileName(const char* name);
+  bool SetNotifyAppPath(const char* path);
+  bool SetRedirectPrinterName(const char* name);
+  bool SetFtpHostName(const char* host);
+  bool SetFtpUserName(const char* user);
+  bool SetFtpPassword(const char* password);
+  bool SetFtpDirector(const char* directory);
+  bool SetPdfOpenPassword(const char* password);
+  // The paper from the catalogue as the edit is made to select it (the
+  // catalogue is read now; its sizes are what Commit() stores). -1 or false,
+  // and nothing set, when there is no such paper or no DEVMODE.
+  int SetPageSize(int id);
+  bool SetPaperByName(const char* name);
+  // As the members: only while the custom-size paper (256) is selected. The
+  // custom size goes to the registry at Commit(), once the DEVMODE is stored.
+  void SetPageWidth(int width);
+  void SetPageHeight(int height);
+
+  // True when a setter set something not yet committed.
+  bool HasChanges() const;
+  // Applies what the edit set, in the order it was set, to a fresh read of
+  // the user's DEVMODE: one driver merge, one store, one broadcast. A
+  // setting another process changed since the edit was made survives unless
+  // the edit set it too. After COMMIT_STORED the edit holds the stored
+  // DEVMODE and has no changes; after a failure it keeps its changes, so
+  // Commit() may be called again.
+  tagCommitResult Commit();
+};
+
+// The DEVMODE of one print job: the edit's settings over a fresh read of the
+// user's DEVMODE, merged by the driver as Commit() would merge them, but
+// neither stored nor broadcast: the user's defaults stay as they are. Hand
+// DevMode() to CreateDC, ResetDC or DocumentProperties as a DEVMODEA. The
+// bytes belong to this object: they live until it is destroyed (or moved
+// from, or assigned), and its destructor frees them.
+class PS_API CPrinterJobDevMode {
+ public:
+  // Made from an edit; empty when the printer cannot be reached or the
+  // driver refused the DEVMODE.
+  explicit CPrinterJobDevMode(const CPrinterSettingsEdit& edit);
+  CPrinterJobDevMode(CPrinterJobDevMode&& other) noexcept;
+  CPrinterJobDevMode& operator=(CPrinterJobDevMode&& other) noexcept;
+  ~CPrinterJobDevMode();
+  CPrinterJobDevMode(const CPrinterJobDevMode&) = delete;
+  CPrinterJobDevMode& operator=(const CPrinterJobDevMode&) = delete;
+
+  bool IsValid() const { return bytes_ != nullptr; }
+  // The DEVMODEA (public part and driver-extra bytes), or null when empty.
+  const void* DevMode() const { return bytes_; }
+  // Its size in bytes (dmSize + dmDriverExtra as the driver wrote them).
+  int Size() const { return size_; }
+
+ private:
+  unsigned char* bytes_;
+  int size_;
 };
 
 // Returns 42.

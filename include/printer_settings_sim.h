@@ -69,6 +69,10 @@ struct DriverOptions {
   bool failSetPrinter = false;
   // OpenPrinterA fails (last error 5).
   bool refuseOpen = false;
+  // Non-zero: the driver's merge lowers dmPrintQuality and dmYResolution
+  // above this many dpi to it, as a driver of a lower top resolution does.
+  // Kept while the process runs only.
+  std::int16_t maxResolution = 0;
 };
 
 // Size of the private record from its marker.

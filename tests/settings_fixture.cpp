@@ -62,11 +62,13 @@ void SettingsTest::ExpectOnlyChanged(const Bytes& before, const Bytes& after,
   EXPECT_EQ(count, 0) << what << ": bytes changed outside the setting:" << stray.str();
 }
 
-#define PS_NUMERIC(Name, Field, Type, Fallback)                                     \
-  NumericSetting {                                                                  \
-#Name, BlockField::Field,                                                         \
-        [](CPrinterSettings& s, int v) { s.Set##Name(static_cast<Type>(v)); },        \
-        [](CPrinterSettings& s) { return static_cast<int>(s.Get##Name()); }, Fallback \
+#define PS_NUMERIC(Name, Field, Type, Fallback)                                         \
+  NumericSetting {                                                                      \
+#Name, BlockField::Field,                                                             \
+        [](CPrinterSettings& s, int v) { s.Set##Name(static_cast<Type>(v)); },            \
+        [](CPrinterSettings& s) { return static_cast<int>(s.Get##Name()); }, Fallback,    \
+        [](const CPrinterSettingsView& s) { return static_cast<int>(s.Get##Name()); },    \
+        [](CPrinterSettingsEdit& e, int v) { e.Set##Name(static_cast<Type>(v)); } \
   }
 
 const std::vector<NumericSetting>& RecordNumericSettings() {
@@ -107,12 +109,13 @@ const NumericSetting& NumericSettingOf(BlockField f) {
   return RecordNumericSettings().front();
 }
 
-#define PS_TEXT(Name, Field, Capacity)                                                   \
-  TextSetting {                                                                          \
-#Name, BlockField::Field,                                                            \
-        [](CPrinterSettings & s,                                                         \
-           const char* t) { s.Set##Name(t); }, [](CPrinterSettings &                     \
-                                                  s) { return s.Get##Name(); }, Capacity \
+#define PS_TEXT(Name, Field, Capacity)                                     \
+  TextSetting {                                                            \
+#Name, BlockField::Field,                                                \
+        [](CPrinterSettings& s, const char* t) { s.Set##Name(t); },          \
+        [](CPrinterSettings& s) { return s.Get##Name(); }, Capacity,         \
+        [](const CPrinterSettingsView& s) { return s.Get##Name(); },         \
+        [](CPrinterSettingsEdit& e, const char* t) { return e.Set##Name(t); } \
   }
 
 const std::vector<TextSetting>& RecordTextSettings() {

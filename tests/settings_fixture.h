@@ -94,6 +94,9 @@ struct NumericSetting {
   void (*set)(CPrinterSettings&, int);
   int (*get)(CPrinterSettings&);
   int fallback;
+  // The same setting on a snapshot or an edit.
+  int (*getView)(const CPrinterSettingsView&);
+  void (*setEdit)(CPrinterSettingsEdit&, int);
 };
 const std::vector<NumericSetting>& RecordNumericSettings();
 const NumericSetting& NumericSettingOf(BlockField f);
@@ -105,6 +108,8 @@ struct TextSetting {
   void (*set)(CPrinterSettings&, const char*);
   const char* (*get)(CPrinterSettings&);
   std::size_t capacity;
+  const char* (*getView)(const CPrinterSettingsView&);
+  bool (*setEdit)(CPrinterSettingsEdit&, const char*);
 };
 const std::vector<TextSetting>& RecordTextSettings();
 

@@ -33,7 +33,7 @@ class DevModeAccess {
   // The DEVMODE, or null when the access is empty.
   platform::DevModeA* DevMode() { return devMode_; }
   // The bytes of the DEVMODE really held, public part included.
-  std::size_t HeldBytesForTesting() const { return held_; }
+  std::size_t HeldBytes() const { return held_; }
   // The driver-extra area, bounded by the bytes really held.
   std::uint8_t* DriverExtra();
   std::size_t DriverExtraSize() const;

@@ -18,8 +18,9 @@ class Spooler {
                             const PrinterDefaultsA* defaults) = 0;
   virtual bool ClosePrinter(PrinterHandle handle) = 0;
 
-  // Level 9 only: the per-user DEVMODE. A buffer too small fails with
-  // kErrorInsufficientBuffer and sets *needed.
+  // Level 9: the per-user DEVMODE; level 8: the printer's global DEVMODE
+  // (both records are one DEVMODE pointer, PrinterInfo9). A buffer too small
+  // fails with kErrorInsufficientBuffer and sets *needed.
   virtual bool GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
                            std::uint32_t size, std::uint32_t* needed) = 0;
   virtual bool SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,

@@ -198,7 +198,7 @@ TEST_F(DevModeAccessTest, TouchesOnlyTheBytesTheSpoolerReallyReturned) {
   {
     DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
     ASSERT_NE(access.DevMode(), nullptr);
-    ASSERT_EQ(access.HeldBytesForTesting(), driver.size());
+    ASSERT_EQ(access.HeldBytes(), driver.size());
     const auto* held = reinterpret_cast<const std::uint8_t*>(access.DevMode());
     EXPECT_TRUE(std::equal(user.begin(), user.end(), held)) << "the bytes read are kept";
     EXPECT_TRUE(std::equal(driver.begin() + static_cast<std::ptrdiff_t>(user.size()), driver.end(),

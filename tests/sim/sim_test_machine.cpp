@@ -90,6 +90,16 @@ class SimTestMachine final : public TestMachine {
     return machine_.SubKeys(HiveOf(root), ViewOf(view), path);
   }
   bool SingleRegistryView() override { return machine_.SingleRegistryView(); }
+  void SetDriverRefusesMerge(const std::string& printer, bool refuse) override {
+    auto driver = machine_.Driver(printer).value();
+    driver.refuseMerge = refuse;
+    machine_.SetDriver(printer, driver);
+  }
+  void SetDriverMaxResolution(const std::string& printer, int dpi) override {
+    auto driver = machine_.Driver(printer).value();
+    driver.maxResolution = static_cast<std::int16_t>(dpi);
+    machine_.SetDriver(printer, driver);
+  }
 
  private:
   sim::Machine machine_;

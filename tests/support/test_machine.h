@@ -63,6 +63,12 @@ class TestMachine {
   // True when the local machine's Software branch has one view only.
   virtual bool SingleRegistryView() = 0;
 
+  // The printer's driver refuses every merge (or accepts again).
+  virtual void SetDriverRefusesMerge(const std::string& printer, bool refuse) = 0;
+  // The printer's driver lowers resolutions above dpi to dpi when it merges
+  // (0: no limit).
+  virtual void SetDriverMaxResolution(const std::string& printer, int dpi) = 0;
+
   // Convenience over WriteValue/ReadValue.
   void WriteDword(Root root, View view, const std::string& path, const std::string& name,
                   std::uint32_t value);

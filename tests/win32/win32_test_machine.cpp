@@ -231,6 +231,11 @@ void Win32TestMachine::SetDriverRefusesMerge(const std::string& printer, bool re
   WriteDword(Root::LocalMachine, View::Default, ConfigPath(printer), "RefuseMerge", refuse ? 1 : 0);
 }
 
+void Win32TestMachine::SetDriverMaxResolution(const std::string& printer, int dpi) {
+  WriteDword(Root::LocalMachine, View::Default, ConfigPath(printer), "MaxResolution",
+             static_cast<std::uint32_t>(dpi));
+}
+
 namespace {
 
 // Sets a key's access list from its text form, with READ_CONTROL and

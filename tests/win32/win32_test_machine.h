@@ -43,11 +43,11 @@ class Win32TestMachine final : public TestMachine {
   void DeleteTree(Root root, View view, const std::string& path) override;
   std::vector<std::string> SubKeys(Root root, View view, const std::string& path) override;
   bool SingleRegistryView() override;
+  void SetDriverRefusesMerge(const std::string& printer, bool refuse) override;
+  void SetDriverMaxResolution(const std::string& printer, int dpi) override;
 
   // ---- Only on this machine ----
 
-  // Tells the printer's driver to refuse (or accept again) every merge.
-  void SetDriverRefusesMerge(const std::string& printer, bool refuse);
   // Leaves the user only read access to the key and every key below it
   // (creating the key when missing). Undone when the machine goes.
   void DenyWrites(Root root, View view, const std::string& path);

@@ -20,7 +20,7 @@ target_link_options(ps_test_driver PRIVATE -static-libgcc -static-libstdc++ -sta
 # library's DLL to check its exports.
 set_target_properties(ps_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(ps_tests ps_test_driver printersettings)
-target_link_libraries(ps_tests PRIVATE winspool advapi32 user32)
+target_link_libraries(ps_tests PRIVATE winspool advapi32 user32 gdi32)
 target_compile_definitions(ps_tests PRIVATE
   PS_LIBRARY_DLL_PATH="Z:$<TARGET_FILE:printersettings>")
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -105,6 +106,57 @@ TEST_F(ServerPrinterTest, RecordSettingsFallBackAndStillCommit) {
   EXPECT_EQ(s.GetDitherColorThreshold(), 2);
 }
 
+// One page printed to a file through the queue, with the DEVMODE given (or
+// the printer's defaults for null); the PostScript Wine's driver wrote.
+std::string PrintPage(const std::string& printer, const void* devMode, const char* file) {
+  char dir[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, dir);
+  const std::string path = std::string(dir) + file;
+  DeleteFileA(path.c_str());
+  HDC dc = CreateDCA(nullptr, printer.c_str(), nullptr, static_cast<const DEVMODEA*>(devMode));
+  if (dc == nullptr) return "CreateDC failed";
+  DOCINFOA doc{};
+  doc.cbSize = sizeof doc;
+  doc.lpszDocName = "printer-settings job";
+  doc.lpszOutput = path.c_str();
+  if (StartDocA(dc, &doc) > 0) {
+    StartPage(dc);
+    TextOutA(dc, 100, 100, "page", 4);
+    EndPage(dc);
+    EndDoc(dc);
+  }
+  DeleteDC(dc);
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+  }
+  DeleteFileA(path.c_str());
+  return text;
+}
+
+TEST_F(ServerPrinterTest, AJobPrintsInItsOwnOrientationAndTheDefaultsInTheUsers) {
+  CPrinterSettings s(printer_.c_str());
+  s.SetPageOrientation(ORIENTATION_PORTRAIT);
+  const auto stored = machine().UserDevMode(printer_);
+  const int announced = machine().DevModeChangeCount(printer_);
+
+  auto e = s.BeginEdit();
+  e.SetPageOrientation(ORIENTATION_LANDSCAPE);
+  const CPrinterJobDevMode job(e);
+  ASSERT_TRUE(job.IsValid());
+  EXPECT_EQ(machine().UserDevMode(printer_), stored) << "the job stored nothing";
+  EXPECT_EQ(machine().DevModeChangeCount(printer_), announced);
+
+  const std::string withJob = PrintPage(printer_, job.DevMode(), "ps-job-landscape.ps");
+  EXPECT_NE(withJob.find("%%Orientation: Landscape"), std::string::npos) << withJob.substr(0, 400);
+  const std::string withDefaults = PrintPage(printer_, nullptr, "ps-job-defaults.ps");
+  EXPECT_NE(withDefaults.find("%%Orientation: Portrait"), std::string::npos)
+      << withDefaults.substr(0, 400);
+  EXPECT_EQ(s.GetPageOrientation(), ORIENTATION_PORTRAIT);
+}
+
 // ---- The stand-in driver under the real spooler ----
 
 TEST_F(WineSpoolerTest, RefusedMergeStoresAndAnnouncesNothing) {
@@ -196,6 +248,40 @@ TEST_F(WineSpoolerTest, ReadOnlyBranchKeepsItsValues) {
   EXPECT_EQ(header.fontSize, 9);
   EXPECT_EQ(header.leftMargin, 4);
   EXPECT_EQ(header.topMargin, 5);
+}
+
+// Wine keeps the printer's global DEVMODE (levels 2 and 8) and the user's
+// (level 9) in one place, and refuses a level-9 record without a DEVMODE:
+// there is no default apart from the user's to go back to.
+TEST_F(WineSpoolerTest, ResetFindsTheUsersDevModeIsThePrintersDefault) {
+  const std::string printer = machine().AddVirtualPrinter("Reset Printer");
+  CPrinterSettings s(printer.c_str());
+  s.SetJPEGQuality(23);
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterA(const_cast<char*>(printer.c_str()), &h, nullptr));
+  for (const DWORD level : {DWORD{2}, DWORD{8}}) {
+    DWORD needed = 0;
+    GetPrinterA(h, level, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterA(h, level, buffer.data(), needed, &needed)) << level;
+    DEVMODEA* global = level == 2 ? reinterpret_cast<PRINTER_INFO_2A*>(buffer.data())->pDevMode
+                                  : reinterpret_cast<PRINTER_INFO_8A*>(buffer.data())->pDevMode;
+    ASSERT_NE(global, nullptr) << level;
+    EXPECT_EQ(LoadI32(reinterpret_cast<const std::uint8_t*>(global) + kExtraAt +
+                      driver::kDefaultRecordOffset + kJpegQualityAt),
+              23)
+        << "level " << level << " holds the user's change";
+  }
+  PRINTER_INFO_9A none{nullptr};
+  EXPECT_FALSE(SetPrinterA(h, 9, reinterpret_cast<BYTE*>(&none), 0));
+  ClosePrinter(h);
+
+  const auto before = machine().UserDevMode(printer);
+  const int announced = machine().DevModeChangeCount(printer);
+  EXPECT_EQ(s.ResetToPrinterDefaults(), RESET_ALREADY_DEFAULT);
+  EXPECT_EQ(machine().UserDevMode(printer), before);
+  EXPECT_EQ(machine().DevModeChangeCount(printer), announced);
+  EXPECT_EQ(s.GetJPEGQuality(), 23);
 }
 
 }  // namespace

@@ -189,6 +189,15 @@ Bytes CurrentView(const PrinterRecord& printer) {
   return MergeOnto(printer.driverDefault, user, extra);
 }
 
+void ApplyDriverLimits(const DriverOptions& driver, Bytes& devMode) {
+  if (driver.maxResolution <= 0) return;
+  for (std::size_t at : {std::size_t{58}, std::size_t{64}}) {  // dmPrintQuality, dmYResolution
+    const auto value = static_cast<std::int16_t>(Get16(devMode, at));
+    if (value > driver.maxResolution)
+      Put16(devMode, at, static_cast<std::uint16_t>(driver.maxResolution));
+  }
+}
+
 bool Acceptable(const PrinterRecord& printer, const Bytes& devMode) {
   const DriverOptions& d = printer.driver;
   if (Get16(devMode, kSizeAt) != kDevModePublicSize || Get16(devMode, kExtraAt) != d.extraSize)

@@ -41,6 +41,10 @@ Bytes MergeOnto(const Bytes& base, const Bytes& src, std::uint16_t extraSize);
 // default when the user has none.
 Bytes CurrentView(const PrinterRecord& printer);
 
+// What the driver's merge makes of a DEVMODE beyond copying it: the
+// resolutions clamped to its top resolution, when it has one.
+void ApplyDriverLimits(const DriverOptions& driver, Bytes& devMode);
+
 // The driver's check of a DEVMODE handed in: dmSize 156, its own
 // dmDriverExtra, and the record's marker where its layout puts it.
 bool Acceptable(const PrinterRecord& printer, const Bytes& devMode);

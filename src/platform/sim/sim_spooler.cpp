@@ -99,7 +99,7 @@ bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
   PrinterRecord* p = ByHandle(m_, handle);
   if (p == nullptr) return false;
   ++m_.counts[p->id].getPrinter;
-  if (level != 9) {
+  if (level != 8 && level != 9) {
     Fail(kErrorInvalidLevel);
     return false;
   }
@@ -107,7 +107,9 @@ bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
     Fail(kRpcNullRefPointer);
     return false;
   }
-  const Bytes* dm = p->userDevMode ? &*p->userDevMode : nullptr;
+  // Level 8, the printer's global DEVMODE: this machine's printers have
+  // their driver's default as theirs. Level 9: the user's own, if any.
+  const Bytes* dm = level == 8 ? &p->driverDefault : (p->userDevMode ? &*p->userDevMode : nullptr);
   const std::size_t total =
       dm != nullptr ? kDevModeOffset + dm->size() : sizeof(platform::PrinterInfo9);
   *needed = static_cast<std::uint32_t>(total);
@@ -205,6 +207,7 @@ std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handl
       return kDriverFailed;
     }
     result = MergeOnto(CurrentView(*p), input, extra);
+    ApplyDriverLimits(p->driver, result);
   } else {
     if (mode & platform::kDmOutBuffer) ++counts.outCalls;
     result = CurrentView(*p);

@@ -136,6 +136,8 @@ void FillDefaultRecord(std::uint8_t* record) {
 // The driver's per-printer settings in the registry.
 struct PrinterConfig {
   bool refuseMerge = false;
+  // Non-zero: a merge lowers resolutions above it to it.
+  short maxResolution = 0;
   std::size_t recordOffset = kDefaultRecordOffset;
   std::size_t extraSize = kDefaultExtraSize;
 };
@@ -160,6 +162,12 @@ PrinterConfig ReadConfig(const WCHAR* printer) {
                        &size) == ERROR_SUCCESS &&
       type == REG_DWORD) {
     config.refuseMerge = value != 0;
+  }
+  size = sizeof value;
+  if (RegQueryValueExW(key, L"MaxResolution", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                       &size) == ERROR_SUCCESS &&
+      type == REG_DWORD && value <= 0x7FFF) {
+    config.maxResolution = static_cast<short>(value);
   }
   size = sizeof value;
   if (RegQueryValueExW(key, L"RecordOffset", nullptr, &type, reinterpret_cast<BYTE*>(&value),
@@ -347,6 +355,13 @@ LONG Answer(DocumentPropertyHeader& header) {
       return kFailed;
     }
     MergeOnto(result.get(), config.extraSize, header.pdmIn, size);
+    if (config.maxResolution > 0) {
+      DEVMODEW* merged = result.get();
+      if (merged->dmPrintQuality > config.maxResolution)
+        merged->dmPrintQuality = config.maxResolution;
+      if (merged->dmYResolution > config.maxResolution)
+        merged->dmYResolution = config.maxResolution;
+    }
   }
   if (filling) {
     if (header.pdmOut == nullptr) {

@@ -1,0 +1,52 @@
+// What each DEVMODE getter returns, over a DevModeTarget: the same plain
+// reading functions and fallbacks as the members, for snapshots, edits and
+// the commit's report of what the driver changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "devmode/private_block.h"
+#include "edit/devmode_target.h"
+#include "printer_settings.h"
+#include "settings/record_settings.h"
+
+namespace ps::edit {
+
+int Orientation(const DevModeTarget& t);
+int Resolution(const DevModeTarget& t);
+int PrintQuality(const DevModeTarget& t);
+int PrintYResolution(const DevModeTarget& t);
+int ColorDepth(const DevModeTarget& t);
+int Compression(const DevModeTarget& t);
+int Dither(const DevModeTarget& t);
+int DitherThreshold(const DevModeTarget& t);
+// A setting of the record that is not text.
+int RecordNumber(const DevModeTarget& t, BlockField f);
+int PageSize(const DevModeTarget& t);
+int PageWidth(const DevModeTarget& t);
+int PageHeight(const DevModeTarget& t);
+
+// The record's settings stand in PRINTER_SETTING in the table's order.
+inline constexpr int kFirstRecordSetting = PRINTER_SETTING_IMAGE_FILE_FORMAT;
+static_assert(PRINTER_SETTING_PAGE_SIZE - kFirstRecordSetting == std::size(kRecordSettings));
+inline constexpr BlockField RecordFieldOf(PRINTER_SETTING s) {
+  return kRecordSettings[static_cast<std::size_t>(s - kFirstRecordSetting)].field;
+}
+inline constexpr bool IsRecordSetting(PRINTER_SETTING s) {
+  return s >= kFirstRecordSetting && s < PRINTER_SETTING_PAGE_SIZE;
+}
+static_assert(RecordFieldOf(PRINTER_SETTING_IMAGE_FILE_FORMAT) == BlockField::ImageFormat);
+static_assert(RecordFieldOf(PRINTER_SETTING_FTP_DIRECTOR) == BlockField::FtpDirectory);
+static_assert(RecordFieldOf(PRINTER_SETTING_SIMULATE_VPRINTER_PAPER) == BlockField::SimulatePaper);
+
+// A setting's value as its getter sees it; text as the record's units.
+struct SettingValue {
+  std::int64_t number = 0;
+  std::u16string text;
+  bool operator==(const SettingValue&) const = default;
+};
+SettingValue ReadValue(PRINTER_SETTING s, const DevModeTarget& t);
+
+}  // namespace ps::edit
