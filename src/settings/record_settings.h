@@ -1,4 +1,4 @@
-// The thirty-three settings kept only in the driver's private record, as one
+// The settings kept only in the driver's private record, as one
 // table: which field, how the value is shaped, how the setter bounds it and
 // what the getter returns without a record.
 #pragma once
@@ -34,43 +34,13 @@ struct RecordSettingRow {
 inline constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
 inline constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 
-// clang-format off
+// The rows come from the record's field list, in its order.
 inline constexpr RecordSettingRow kRecordSettings[] = {
-    {BlockField::ImageFormat,           SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::FillOrder,             SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::TiffJpegQuality,       SettingShape::Integer,       1,       100,     0},
-    {BlockField::PageMode,              SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::Segmentation,          SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::PrintMaxPage,          SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::SaveMode,              SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::ImageFilePath,         SettingShape::Text,          0,       0,       0},
-    {BlockField::ImageFileName,         SettingShape::Text,          0,       0,       0},
-    {BlockField::OverwriteExistingFile, SettingShape::Flag,          0,       0,       0},
-    {BlockField::AutoOpen,              SettingShape::Flag,          0,       0,       0},
-    {BlockField::AllowRunNotifyApp,     SettingShape::Flag,          0,       0,       0},
-    {BlockField::NotifyAppPath,         SettingShape::Text,          0,       0,       0},
-    {BlockField::CanRedirectToPrinter,  SettingShape::Flag,          0,       0,       0},
-    {BlockField::RedirectPrinterName,   SettingShape::Text,          0,       0,       0},
-    {BlockField::RedirectOffsetX,       SettingShape::ShortSigned,   0,       0,       0},
-    {BlockField::RedirectOffsetY,       SettingShape::ShortSigned,   0,       0,       0},
-    {BlockField::CanTransferToFtp,      SettingShape::Flag,          0,       0,       0},
-    {BlockField::FtpHostName,           SettingShape::Text,          0,       0,       0},
-    {BlockField::FtpPort,               SettingShape::ShortUnsigned, 0,       0,       21},
-    {BlockField::FtpUserName,           SettingShape::Text,          0,       0,       0},
-    {BlockField::FtpPassword,           SettingShape::Text,          0,       0,       0},
-    {BlockField::FtpDirectory,          SettingShape::Text,          0,       0,       0},
-    {BlockField::JpegQuality,           SettingShape::Integer,       1,       100,     0},
-    {BlockField::JpegProgressive,       SettingShape::IntegerBool,   0,       0,       0},
-    {BlockField::TextCodeMode,          SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::EmbedFonts,            SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::PdfVersion,            SettingShape::Integer,       kMinInt, kMaxInt, 0},
-    {BlockField::PdfImageQuality,       SettingShape::Integer,       0,       100,     1},
-    {BlockField::PdfOpenNeedPassword,   SettingShape::Flag,          0,       0,       0},
-    {BlockField::PdfOpenPassword,       SettingShape::Text,          0,       0,       0},
-    {BlockField::ForceFaxResolution,    SettingShape::Flag,          0,       0,       0},
-    {BlockField::SimulatePaper,         SettingShape::Flag,          0,       0,       0},
+#define PS_RECORD_FIELD(Id, offset, shape, bytes)
+#define PS_RECORD_SETTING(Id, offset, shape, bytes, settingShape, low, high, fallback, ...) \
+  {BlockField::Id, SettingShape::settingShape, low, high, fallback},
+#include "settings/private_record_fields.inc"
 };
-// clang-format on
 
 // Where each field's row stands in the table; fields that are no setting of
 // the table (the colour and dither fields) have none.
@@ -118,8 +88,16 @@ constexpr bool RecordSettingsMatchLayout() {
   }
   return true;
 }
-static_assert(std::size(kRecordSettings) == 33);
 static_assert(RecordSettingsMatchLayout());
+
+// The largest text field, in units, terminator included.
+constexpr std::size_t LargestTextCapacity() {
+  std::size_t largest = 0;
+  for (const FieldLayout& f : kBlockLayout)
+    if (f.shape == FieldShape::Text && f.bytes / 2 > largest) largest = f.bytes / 2;
+  return largest;
+}
+inline constexpr std::size_t kLargestTextUnits = LargestTextCapacity();
 
 // The size of each text getter's result buffer.
 inline constexpr std::size_t kTextResultBytes = 260;
@@ -133,6 +111,13 @@ int ReadSetting(const PrivateSettingsBlock* block, BlockField s);
 // not fit with its terminator is rejected (false) and the field keeps every
 // byte.
 bool ApplyTextSetting(PrivateSettingsBlock& block, BlockField s, const char* text);
+// Text only. The same for `units` units of UTF-16 text (no terminator among
+// them): false, the field untouched, when they do not fit with a terminator.
+bool ApplyWideTextSetting(PrivateSettingsBlock& block, BlockField s, const platform::WChar* text,
+                          std::size_t units);
+// Text only. The field's text, terminated, into out, which holds
+// kLargestTextUnits + 1 units.
+void ReadWideTextSetting(const PrivateSettingsBlock& block, BlockField s, platform::WChar* out);
 // Text only. Converts the field into result as OEM text; when it does not fit
 // `capacity` bytes with its terminator, result keeps its content (false).
 bool ReadTextSetting(const PrivateSettingsBlock& block, BlockField s, char* result,
