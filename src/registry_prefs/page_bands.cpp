@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "printer_settings.h"
+#include "registry_prefs/page_bands.h"
 #include "registry_prefs/prefs_paths.h"
 #include "registry_prefs/regkey.h"
 
+namespace ps::prefs {
 namespace {
-
-using ps::RegKey;
 
 // One band's key and value names. The three numbers are stored in this
 // order, the band's own margin last.
@@ -20,77 +20,86 @@ struct BandKey {
 
 constexpr const char* kContentName = "Content";
 constexpr const char* kFontNameName = "FontName";
-constexpr BandKey kHeaderKey{"PageHeader", {"FontSize", "LeftMargin", "TopMargin"}};
-constexpr BandKey kFooterKey{"PageFooter", {"FontSize", "LeftMargin", "BottomMargin"}};
-
-// Where a record keeps what its band's key holds.
-struct BandFields {
-  char* content;
-  std::size_t contentCapacity;
-  char* fontName;
-  std::size_t fontNameCapacity;
-  int* numbers[3];
+constexpr BandKey kBandKeys[] = {
+    {"PageHeader", {"FontSize", "LeftMargin", "TopMargin"}},
+    {"PageFooter", {"FontSize", "LeftMargin", "BottomMargin"}},
 };
+
+const BandKey& KeyOf(Band band) { return kBandKeys[static_cast<int>(band)]; }
 
 // A null text is stored as an empty one.
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// The record must already be zeroed: missing values leave their fields so.
-bool ReadBand(const char* printer, const BandKey& band, const BandFields& fields) {
-  char path[ps::prefs::kBranchPathCapacity];
-  if (!ps::prefs::NarrowBranchPath(printer, band.leaf, path)) return false;
-  RegKey key(ps::platform::kHkeyCurrentUser);
-  if (!key.Open(path, ps::platform::kKeyRead)) return false;
+}  // namespace
+
+PrefsRead ReadBand(const char* printer, Band which, const BandFields& fields) {
+  const BandKey& band = KeyOf(which);
+  char path[kBranchPathCapacity];
+  if (!NarrowBranchPath(printer, band.leaf, path)) return PrefsRead::Unreachable;
+  RegKey key(platform::kHkeyCurrentUser);
+  if (!key.Open(path, platform::kKeyRead))
+    return key.LastOpenError() == platform::kErrorFileNotFound ? PrefsRead::NoKey
+                                                               : PrefsRead::Unreachable;
   for (int i = 0; i < 3; ++i) key.ReadDword(band.numberNames[i], fields.numbers[i]);
   key.ReadString(kContentName, fields.content, fields.contentCapacity);
   key.ReadString(kFontNameName, fields.fontName, fields.fontNameCapacity);
   key.Close();
-  return true;
+  return PrefsRead::Read;
 }
 
-void WriteBand(const char* printer, const BandKey& band, const char* content, const char* fontName,
+bool WriteBand(const char* printer, Band which, const char* content, const char* fontName,
                const short (&numbers)[3]) {
-  char path[ps::prefs::kBranchPathCapacity];
-  if (!ps::prefs::NarrowBranchPath(printer, band.leaf, path)) return;
-  RegKey key(ps::platform::kHkeyCurrentUser);
-  if (!key.Open(path, ps::platform::kKeyAllAccess) && !key.Create(path)) return;
-  // Individual write failures are ignored.
+  const BandKey& band = KeyOf(which);
+  char path[kBranchPathCapacity];
+  if (!NarrowBranchPath(printer, band.leaf, path)) return false;
+  RegKey key(platform::kHkeyCurrentUser);
+  if (!key.Open(path, platform::kKeyAllAccess) && !key.Create(path)) return false;
+  // Every value is written, whichever failed before it.
+  bool stored = true;
   for (int i = 0; i < 3; ++i) {
-    key.WriteDword(band.numberNames[i], static_cast<std::uint32_t>(std::int32_t{numbers[i]}));
+    stored &=
+        key.WriteDword(band.numberNames[i], static_cast<std::uint32_t>(std::int32_t{numbers[i]}));
   }
-  key.WriteString(kContentName, TextOrEmpty(content));
-  key.WriteString(kFontNameName, TextOrEmpty(fontName));
+  stored &= key.WriteString(kContentName, TextOrEmpty(content));
+  stored &= key.WriteString(kFontNameName, TextOrEmpty(fontName));
   key.Close();
+  return stored;
 }
 
-}  // namespace
+}  // namespace ps::prefs
+
+using ps::prefs::Band;
 
 bool CPrinterSettings::GetPageHeader(tagPageHeader& h) {
   std::memset(&h, 0, sizeof h);
-  return ReadBand(printerName_, kHeaderKey,
-                  {h.content,
-                   sizeof h.content,
-                   h.fontName,
-                   sizeof h.fontName,
-                   {&h.fontSize, &h.leftMargin, &h.topMargin}});
+  return ps::prefs::ReadBand(printerName_, Band::Header,
+                             {h.content,
+                              sizeof h.content,
+                              h.fontName,
+                              sizeof h.fontName,
+                              {&h.fontSize, &h.leftMargin, &h.topMargin}}) ==
+         ps::prefs::PrefsRead::Read;
 }
 
 void CPrinterSettings::SetPageHeader(const char* content, short fontSize, const char* fontName,
                                      short leftMargin, short topMargin) {
-  WriteBand(printerName_, kHeaderKey, content, fontName, {fontSize, leftMargin, topMargin});
+  ps::prefs::WriteBand(printerName_, Band::Header, content, fontName,
+                       {fontSize, leftMargin, topMargin});
 }
 
 bool CPrinterSettings::GetPageFooter(tagPageFooter& f) {
   std::memset(&f, 0, sizeof f);
-  return ReadBand(printerName_, kFooterKey,
-                  {f.content,
-                   sizeof f.content,
-                   f.fontName,
-                   sizeof f.fontName,
-                   {&f.fontSize, &f.leftMargin, &f.bottomMargin}});
+  return ps::prefs::ReadBand(printerName_, Band::Footer,
+                             {f.content,
+                              sizeof f.content,
+                              f.fontName,
+                              sizeof f.fontName,
+                              {&f.fontSize, &f.leftMargin, &f.bottomMargin}}) ==
+         ps::prefs::PrefsRead::Read;
 }
 
 void CPrinterSettings::SetPageFooter(const char* content, short fontSize, const char* fontName,
                                      short leftMargin, short bottomMargin) {
-  WriteBand(printerName_, kFooterKey, content, fontName, {fontSize, leftMargin, bottomMargin});
+  ps::prefs::WriteBand(printerName_, Band::Footer, content, fontName,
+                       {fontSize, leftMargin, bottomMargin});
 }

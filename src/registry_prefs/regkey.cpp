@@ -18,9 +18,11 @@ RegKey::~RegKey() { Close(); }
 template <typename OpenFrom>
 bool RegKey::Step(OpenFrom open) {
   const HKey current = Handle();
+  lastOpenError_ = platform::kErrorInvalidHandle;
   if (current == 0) return false;
   ScopedKey next;
-  if (open(next, current) != platform::kErrorSuccess || !next.IsOpen()) return false;
+  lastOpenError_ = open(next, current);
+  if (lastOpenError_ != platform::kErrorSuccess || !next.IsOpen()) return false;
   key_ = std::move(next);
   return true;
 }

@@ -53,6 +53,8 @@ class RegKey {
   platform::HKey Handle() const { return key_.IsOpen() ? key_.get() : root_; }
   // True once a key has been opened or created and not closed yet.
   bool OwnsKeyForTesting() const { return key_.IsOpen(); }
+  // The registry's result of the last Open, Create, OpenW or CreateW.
+  long LastOpenError() const { return lastOpenError_; }
 
  private:
   // Opens a key from the current handle with `open(next, current)` and, when
@@ -62,6 +64,7 @@ class RegKey {
 
   platform::HKey root_;  // borrowed; null after Close
   platform::ScopedKey key_;
+  long lastOpenError_ = platform::kErrorSuccess;
 };
 
 }  // namespace ps

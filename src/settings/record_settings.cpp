@@ -9,19 +9,8 @@ namespace ps {
 
 using platform::WChar;
 
-namespace {
-
-// The largest text field, in units, plus room for the terminator ReadText
-// always adds.
-constexpr std::size_t LargestTextCapacity() {
-  std::size_t largest = 0;
-  for (const FieldLayout& f : kBlockLayout)
-    if (f.shape == FieldShape::Text) largest = std::max<std::size_t>(largest, f.bytes / 2);
-  return largest;
-}
-constexpr std::size_t kTextScratchUnits = LargestTextCapacity() + 1;
-
-}  // namespace
+// Room for the largest field and the terminator ReadText always adds.
+constexpr std::size_t kTextScratchUnits = kLargestTextUnits + 1;
 
 void ApplySetting(PrivateSettingsBlock& block, BlockField s, int value) {
   const RecordSettingRow& row = RowOf(s);
@@ -75,8 +64,27 @@ bool ApplyTextSetting(PrivateSettingsBlock& block, BlockField s, const char* tex
   // NarrowToWide wrote the text and its terminator, within capacity.
   std::size_t units = 0;
   while (units < capacity && wide[units] != 0) ++units;
-  block.WriteText(row.field, wide, std::min(units + 1, capacity));
+  return ApplyWideTextSetting(block, s, wide, units);
+}
+
+bool ApplyWideTextSetting(PrivateSettingsBlock& block, BlockField s, const WChar* text,
+                          std::size_t units) {
+  const RecordSettingRow& row = RowOf(s);
+  assert(row.shape == SettingShape::Text);
+  const std::size_t capacity = PrivateSettingsBlock::TextCapacity(row.field);
+  if (text == nullptr || units + 1 > capacity) return false;
+  // The text and its terminator; the rest of the field keeps its bytes.
+  WChar terminated[kTextScratchUnits];
+  for (std::size_t i = 0; i < units; ++i) terminated[i] = text[i];
+  terminated[units] = 0;
+  block.WriteText(row.field, terminated, units + 1);
   return true;
+}
+
+void ReadWideTextSetting(const PrivateSettingsBlock& block, BlockField s, WChar* out) {
+  const RecordSettingRow& row = RowOf(s);
+  assert(row.shape == SettingShape::Text);
+  block.ReadText(row.field, out);
 }
 
 bool ReadTextSetting(const PrivateSettingsBlock& block, BlockField s, char* result,

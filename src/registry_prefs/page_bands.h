@@ -1,0 +1,43 @@
+// The page header and footer ("bands"), each a key below the printer's
+// branch of the current user's registry, and the spreadsheet-page flag beside
+// them: what the members and the C interface read and write.
+#pragma once
+
+#include <cstddef>
+
+namespace ps::prefs {
+
+enum class Band { Header, Footer };
+
+// Where a band record keeps what its key holds: two narrow texts and three
+// numbers, the band's own margin last.
+struct BandFields {
+  char* content;
+  std::size_t contentCapacity;
+  char* fontName;
+  std::size_t fontNameCapacity;
+  int* numbers[3];
+};
+
+enum class PrefsRead {
+  Read,        // the key was opened; values it lacks left their fields as they were
+  NoKey,       // the key does not exist
+  Unreachable  // the name is refused or the key cannot be opened
+};
+
+// Fills the fields from the band's key. Zero them first: a missing value
+// leaves its field as it was, and so does a value of more than 521 bytes; a
+// text is cut to fit its field.
+PrefsRead ReadBand(const char* printer, Band band, const BandFields& fields);
+// Writes the five values, creating the key if needed; a null text is stored
+// as an empty one. False when the key cannot be opened or created or a value
+// cannot be written (the values before it stay written).
+bool WriteBand(const char* printer, Band band, const char* content, const char* fontName,
+               const short (&numbers)[3]);
+
+// The "ForceExcelPage" value: *force is false when the key or the value is
+// missing.
+PrefsRead ReadForceExcelPage(const char* printer, bool* force);
+bool WriteForceExcelPage(const char* printer, bool force);
+
+}  // namespace ps::prefs

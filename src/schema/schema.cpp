@@ -1,0 +1,237 @@
+// The list of settings. The record-only settings come from the record's
+// field list; the others are written here, beside one another, in the order
+// DEVMODE, private record, registry.
+#include "schema/schema.h"
+
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include "printer_settings.h"
+#include "settings/record_settings.h"
+
+namespace ps::schema {
+namespace {
+
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+// ---- Named values ------------------------------------------------------------
+
+// An empty list, for the rows of the record's field list without names.
+constexpr ps_named_value kNoValues[] = {{nullptr, 0}};
+constexpr ps_named_value kOrientationValues[] = {{"portrait", ORIENTATION_PORTRAIT},
+                                                 {"landscape", ORIENTATION_LANDSCAPE}};
+constexpr ps_named_value kResolutionValues[] = {{"fax-fine", RESOLUTION_FAX_FINE},
+                                                {"fax-standard", RESOLUTION_FAX_STANDARD},
+                                                {"1200", RESOLUTION_1200},
+                                                {"600", RESOLUTION_600},
+                                                {"300", RESOLUTION_300},
+                                                {"150", RESOLUTION_150},
+                                                {"120", RESOLUTION_120},
+                                                {"100", RESOLUTION_100},
+                                                {"75", RESOLUTION_75},
+                                                {"60", RESOLUTION_60},
+                                                {"50", RESOLUTION_50}};
+constexpr ps_named_value kColorDepthValues[] = {
+    {"mono", COLOR_DEPTH_MONO},           {"16-colors", COLOR_DEPTH_16_COLORS},
+    {"16-grays", COLOR_DEPTH_16_GRAYS},   {"256-colors", COLOR_DEPTH_256_COLORS},
+    {"256-grays", COLOR_DEPTH_256_GRAYS}, {"true-color", COLOR_DEPTH_TRUE_COLOR}};
+constexpr ps_named_value kCompressionValues[] = {{"none", COMPRESSION_NONE},
+                                                 {"ccitt-g3-1d", COMPRESSION_CCITT_G3_1D},
+                                                 {"ccitt-g3-2d", COMPRESSION_CCITT_G3_2D},
+                                                 {"ccitt-g4", COMPRESSION_CCITT_G4},
+                                                 {"lzw", COMPRESSION_LZW},
+                                                 {"jpeg", COMPRESSION_JPEG},
+                                                 {"packbits", COMPRESSION_PACKBITS},
+                                                 {"flate", COMPRESSION_FLATE}};
+constexpr ps_named_value kDitherValues[] = {{"none", DITHER_NONE},
+                                            {"ordered", DITHER_ORDERED},
+                                            {"error-diffusion", DITHER_ERROR_DIFFUSION}};
+constexpr ps_named_value kThresholdValues[] = {{"off", DITHER_COLOR_THRESHOLD_OFF},
+                                               {"low", DITHER_COLOR_THRESHOLD_LOW},
+                                               {"medium", DITHER_COLOR_THRESHOLD_MEDIUM},
+                                               {"high", DITHER_COLOR_THRESHOLD_HIGH}};
+constexpr ps_named_value kImageFormatValues[] = {
+    {"bmp", IMAGE_FORMAT_BMP}, {"jpeg", IMAGE_FORMAT_JPEG}, {"tiff", IMAGE_FORMAT_TIFF},
+    {"pdf", IMAGE_FORMAT_PDF}, {"png", IMAGE_FORMAT_PNG},   {"gif", IMAGE_FORMAT_GIF}};
+constexpr ps_named_value kFillOrderValues[] = {{"msb-first", FILL_ORDER_MSB_FIRST},
+                                               {"lsb-first", FILL_ORDER_LSB_FIRST}};
+constexpr ps_named_value kPageModeValues[] = {{"file-per-page", PAGE_MODE_FILE_PER_PAGE},
+                                              {"one-file", PAGE_MODE_ONE_FILE}};
+constexpr ps_named_value kSegmentationValues[] = {{"off", SEGMENTATION_OFF},
+                                                  {"on", SEGMENTATION_ON}};
+constexpr ps_named_value kSaveModeValues[] = {{"automatic", SAVE_MODE_AUTOMATIC},
+                                              {"ask", SAVE_MODE_ASK}};
+constexpr ps_named_value kEmbedFontsValues[] = {
+    {"none", EMBED_FONTS_NONE}, {"subset", EMBED_FONTS_SUBSET}, {"all", EMBED_FONTS_ALL}};
+
+// ---- Entry builders ----------------------------------------------------------
+
+constexpr ps_setting_info Info(const char* name, const char* description, int type, int store,
+                               int minimum, int maximum) {
+  return ps_setting_info{name,    description, type,          store,   minimum, maximum, 0, minimum,
+                         maximum, 0,           PS_UNITS_NONE, nullptr, 0,       0,       1};
+}
+
+constexpr Entry Integer(const char* name, const char* description, int store, int minimum,
+                        int maximum, Access access) {
+  return Entry{Info(name, description, PS_TYPE_INTEGER, store, minimum, maximum), access};
+}
+
+constexpr Entry ReadOnly(Entry e) {
+  e.info.writable = 0;
+  return e;
+}
+
+template <std::size_t N>
+constexpr Entry Enumeration(const char* name, const char* description, int store,
+                            const ps_named_value (&values)[N], int minimum, int maximum,
+                            Access access) {
+  Entry e{Info(name, description, PS_TYPE_ENUMERATION, store, minimum, maximum), access};
+  e.info.values = values;
+  e.info.value_count = N;
+  return e;
+}
+
+constexpr Entry Band(const char* name, const char* description, Access access, int band,
+                     unsigned capacity, int slot = 0) {
+  Entry e = capacity > 0
+                ? Entry{Info(name, description, PS_TYPE_TEXT, PS_STORE_REGISTRY, 0, 0), access}
+                : Integer(name, description, PS_STORE_REGISTRY, -32768, 32767, access);
+  e.info.text_capacity = capacity;
+  e.info.text_units = capacity > 0 ? PS_UNITS_ANSI_BYTES : PS_UNITS_NONE;
+  e.band = static_cast<std::uint8_t>(band);
+  e.slot = static_cast<std::uint8_t>(slot);
+  return e;
+}
+
+// A record-only setting, its schema entry made from its shape: the range a
+// setter takes is what the field can hold, the clamp what the table's row
+// bounds it to.
+template <std::size_t N>
+constexpr Entry RecordEntry(BlockField field, SettingShape shape, int low, int high,
+                            const char* name, const ps_named_value (&values)[N], bool secret,
+                            const char* description) {
+  Entry e{Info(name, description, PS_TYPE_INTEGER, PS_STORE_PRIVATE_RECORD, kIntMin, kIntMax),
+          Access::Record, field};
+  switch (shape) {
+    case SettingShape::Integer:
+      if (values[0].name != nullptr) {
+        e.info.type = PS_TYPE_ENUMERATION;
+        e.info.values = values;
+        e.info.value_count = N;
+      }
+      e.info.clamps = low != kIntMin || high != kIntMax;
+      e.info.clamp_minimum = low;
+      e.info.clamp_maximum = high;
+      break;
+    case SettingShape::ShortSigned:
+      e.info.minimum = e.info.clamp_minimum = -32768;
+      e.info.maximum = e.info.clamp_maximum = 32767;
+      break;
+    case SettingShape::ShortUnsigned:
+      e.info.minimum = e.info.clamp_minimum = 0;
+      e.info.maximum = e.info.clamp_maximum = 65535;
+      break;
+    case SettingShape::Flag:
+    case SettingShape::IntegerBool:
+      e.info.type = PS_TYPE_BOOLEAN;
+      e.info.minimum = e.info.clamp_minimum = 0;
+      e.info.maximum = e.info.clamp_maximum = 1;
+      break;
+    case SettingShape::Text:
+      e.info.type = PS_TYPE_TEXT;
+      e.info.minimum = e.info.maximum = e.info.clamp_minimum = e.info.clamp_maximum = 0;
+      e.info.text_capacity = LayoutOf(field).bytes / 2;
+      e.info.text_units = PS_UNITS_UTF16;
+      break;
+  }
+  e.info.secret = secret ? 1 : 0;
+  return e;
+}
+
+constexpr int kDevMode = PS_STORE_DEVMODE;
+constexpr int kRecord = PS_STORE_PRIVATE_RECORD;
+
+// clang-format off
+constexpr Entry kEntries[] = {
+    // -- The public DEVMODE --
+    Enumeration("orientation", "page orientation", kDevMode, kOrientationValues, 1, 2,
+                Access::Orientation),
+    Enumeration("resolution",
+                "output resolution in dpi, or a fax resolution (fax-fine 204x196 or 200x200, "
+                "fax-standard 204x98 or 200x100, keeping the 204 or 200 width in use)",
+                kDevMode, kResolutionValues, 0, 10, Access::Resolution),
+    ReadOnly(Integer("print-quality", "horizontal resolution in dpi (read only)", kDevMode,
+                     -32768, 32767, Access::PrintQuality)),
+    ReadOnly(Integer("y-resolution", "vertical resolution in dpi (read only)", kDevMode,
+                     -32768, 32767, Access::YResolution)),
+    Entry{Info("page-size", "the paper, by id or name from the paper catalogue", PS_TYPE_PAPER,
+               kDevMode, -32768, 32767), Access::PageSize},
+    Integer("page-width", "paper width in tenths of a millimetre (set: custom-size paper only)",
+            kDevMode, 1, 32767, Access::PageWidth),
+    Integer("page-height", "paper height in tenths of a millimetre (set: custom-size paper only)",
+            kDevMode, 1, 32767, Access::PageHeight),
+
+    // -- The private record: settings with rules of their own --
+    Enumeration("color-depth",
+                "colour depth; a compression that does not suit the new depth is replaced "
+                "(ccitt-g3-1d for mono, lzw for the others)",
+                kRecord, kColorDepthValues, 0, 5, Access::ColorDepth),
+    Enumeration("compression",
+                "raster compression; the ccitt codings need color-depth mono, jpeg needs "
+                "true-color",
+                kRecord, kCompressionValues, 0, 7, Access::Compression),
+    Enumeration("dither", "dither type (one byte, signed)", kRecord, kDitherValues, -128, 127,
+                Access::Dither),
+    Enumeration("dither-color-threshold", "dither colour threshold; off is 0", kRecord,
+                kThresholdValues, kIntMin, kIntMax, Access::DitherThreshold),
+
+    // -- The private record: settings kept in one field each --
+#define PS_RECORD_FIELD(...)
+#define PS_RECORD_SETTING(Id, offset, fieldShape, bytes, settingShape, low, high, fallback, \
+                          name, values, secret, description)                                \
+    RecordEntry(BlockField::Id, SettingShape::settingShape, low, high, name, values, secret,  \
+                description),
+#include "settings/private_record_fields.inc"
+
+    // -- The registry --
+    Band("header-text", "page header text", Access::BandContent, 0, 260),
+    Band("header-font", "page header font name", Access::BandFont, 0, 56),
+    Band("header-font-size", "page header font size", Access::BandNumber, 0, 0, 0),
+    Band("header-left-margin", "page header left margin", Access::BandNumber, 0, 0, 1),
+    Band("header-top-margin", "page header top margin", Access::BandNumber, 0, 0, 2),
+    Band("footer-text", "page footer text", Access::BandContent, 1, 260),
+    Band("footer-font", "page footer font name", Access::BandFont, 1, 56),
+    Band("footer-font-size", "page footer font size", Access::BandNumber, 1, 0, 0),
+    Band("footer-left-margin", "page footer left margin", Access::BandNumber, 1, 0, 1),
+    Band("footer-bottom-margin", "page footer bottom margin", Access::BandNumber, 1, 0, 2),
+    Entry{Info("force-excel-page", "print spreadsheets page by page", PS_TYPE_BOOLEAN,
+               PS_STORE_REGISTRY, 0, 1), Access::ForceExcelPage},
+};
+// clang-format on
+
+// Every record-only setting has its entry, each name is used once.
+constexpr bool EntriesAreSound() {
+  std::size_t records = 0;
+  for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    if (kEntries[i].access == Access::Record) ++records;
+    for (std::size_t j = 0; j < i; ++j)
+      if (std::string_view(kEntries[i].info.name) == kEntries[j].info.name) return false;
+  }
+  return records == std::size(kRecordSettings);
+}
+static_assert(EntriesAreSound());
+
+}  // namespace
+
+std::span<const Entry> Entries() { return kEntries; }
+
+const Entry* Find(std::string_view name) {
+  for (const Entry& e : kEntries)
+    if (name == e.info.name) return &e;
+  return nullptr;
+}
+
+}  // namespace ps::schema

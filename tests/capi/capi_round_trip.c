@@ -1,0 +1,209 @@
+/* A host program in C over the C interface: every setting of the schema set
+ * and read back by name, and the errors a host meets first. Compiled as C89.
+ * Takes the printer's name as its argument ("Virtual Printer" by default).
+ * Prints what failed (never a value: two settings are passwords) and exits
+ * non-zero. */
+#include <stdio.h>
+#include <string.h>
+
+#include "printer_settings_c.h"
+
+static int failures = 0;
+
+static void Check(int ok, const char* what, const char* name) {
+  if (!ok) {
+    printf("failed: %s (%s)\n", what, name);
+    ++failures;
+  }
+}
+
+static void Status(int got, int want, const char* what, const char* name) {
+  if (got != want) {
+    printf("failed: %s (%s): status %d, %s; wanted %d\n", what, name, got, ps_error_text(got),
+           want);
+    ++failures;
+  }
+}
+
+/* Values the round trip sets where the first choice would be changed by a
+ * rule of another setting: a compression that suits every depth. */
+static const char* Preferred(const char* name) {
+  if (strcmp(name, "compression") == 0) return "packbits";
+  if (strcmp(name, "color-depth") == 0) return "256-grays";
+  return NULL;
+}
+
+static void RoundTripNumber(ps_printer* p, const ps_setting_info* s) {
+  int value = 123;
+  int read = -1;
+  if (value < s->clamp_minimum || value > s->clamp_maximum) value = s->clamp_minimum + 1;
+  if (value > s->clamp_maximum) value = s->clamp_maximum;
+  if (strcmp(s->name, "page-width") == 0 || strcmp(s->name, "page-height") == 0)
+    Status(ps_set_int(p, "page-size", 256), PS_OK, "select the custom size", s->name);
+  Status(ps_set_int(p, s->name, value), PS_OK, "set_int", s->name);
+  Status(ps_get_int(p, s->name, &read), PS_OK, "get_int", s->name);
+  Check(read == value, "reads back", s->name);
+  if (s->clamps && s->clamp_maximum < s->maximum) {
+    Status(ps_set_int(p, s->name, s->clamp_maximum + 1), PS_OK, "set_int clamped", s->name);
+    Status(ps_get_int(p, s->name, &read), PS_OK, "get_int clamped", s->name);
+    Check(read == s->clamp_maximum, "clamps", s->name);
+  }
+  if (s->maximum < 2147483647)
+    Status(ps_set_int(p, s->name, s->maximum + 1), PS_E_OUT_OF_RANGE, "above range", s->name);
+}
+
+static void RoundTripBoolean(ps_printer* p, const ps_setting_info* s) {
+  int want;
+  for (want = 1; want >= 0; --want) {
+    int read = -1;
+    Status(ps_set_bool(p, s->name, want ? 7 : 0), PS_OK, "set_bool", s->name);
+    Status(ps_get_bool(p, s->name, &read), PS_OK, "get_bool", s->name);
+    Check(read == want, "reads back", s->name);
+  }
+  Status(ps_set_text(p, s->name, "true"), PS_E_WRONG_TYPE, "set_text of a boolean", s->name);
+}
+
+static void RoundTripEnumeration(ps_printer* p, const ps_setting_info* s) {
+  const char* name = Preferred(s->name);
+  int value = 0;
+  int read = -1;
+  char text[64];
+  unsigned i;
+  if (name == NULL) name = s->values[s->value_count > 1 ? 1 : 0].name;
+  for (i = 0; i < s->value_count; ++i)
+    if (strcmp(s->values[i].name, name) == 0) value = s->values[i].value;
+  Status(ps_set_text(p, s->name, name), PS_OK, "set_text by name", s->name);
+  Status(ps_get_int(p, s->name, &read), PS_OK, "get_int", s->name);
+  Check(read == value, "reads back as its number", s->name);
+  Status(ps_get_text(p, s->name, text, sizeof text, NULL), PS_OK, "get_text", s->name);
+  Check(strcmp(text, name) == 0, "reads back as its name", s->name);
+  Status(ps_set_int(p, s->name, s->values[0].value), PS_OK, "set_int by number", s->name);
+  Status(ps_get_text(p, s->name, text, sizeof text, NULL), PS_OK, "get_text", s->name);
+  Check(strcmp(text, s->values[0].name) == 0, "number reads back as its name", s->name);
+  Status(ps_set_text(p, s->name, "no-such-value"), PS_E_OUT_OF_RANGE, "unknown name", s->name);
+}
+
+static void RoundTripText(ps_printer* p, const ps_setting_info* s) {
+  char value[600];
+  char read[600];
+  size_t needed = 0;
+  unsigned i;
+  sprintf(value, "t-%s", s->name);
+  Status(ps_set_text(p, s->name, value), PS_OK, "set_text", s->name);
+  Status(ps_get_text(p, s->name, NULL, 0, &needed), PS_E_BUFFER_TOO_SMALL, "size query", s->name);
+  Check(needed == strlen(value) + 1, "size query says the size", s->name);
+  Status(ps_get_text(p, s->name, read, sizeof read, NULL), PS_OK, "get_text", s->name);
+  Check(strcmp(read, value) == 0, "reads back", s->name);
+  /* The longest text that fits, and one more character. */
+  for (i = 0; i + 1 < s->text_capacity; ++i) value[i] = 'x';
+  value[i] = '\0';
+  Status(ps_set_text(p, s->name, value), PS_OK, "longest text", s->name);
+  value[i] = 'x';
+  value[i + 1] = '\0';
+  Status(ps_set_text(p, s->name, value), PS_E_OUT_OF_RANGE, "text one too long", s->name);
+  Status(ps_get_text(p, s->name, read, sizeof read, NULL), PS_OK, "get_text", s->name);
+  Check(strlen(read) + 1 == s->text_capacity, "too long a text stores nothing", s->name);
+  Status(ps_set_int(p, s->name, 1), PS_E_WRONG_TYPE, "set_int of a text", s->name);
+}
+
+static void RoundTripPaper(ps_printer* p, const ps_setting_info* s) {
+  ps_paper papers[16];
+  size_t count = 0;
+  int read = 0;
+  char name[96];
+  Status(ps_list_papers(p, papers, 16, &count), PS_OK, "list_papers", s->name);
+  if (count < 2) {
+    Check(0, "at least two papers", s->name);
+    return;
+  }
+  Status(ps_set_text(p, s->name, papers[1].name), PS_OK, "select by name", s->name);
+  Status(ps_get_int(p, s->name, &read), PS_OK, "get_int", s->name);
+  Check(read == papers[1].id, "reads back as its id", s->name);
+  Status(ps_set_int(p, s->name, papers[0].id), PS_OK, "select by id", s->name);
+  Status(ps_get_text(p, s->name, name, sizeof name, NULL), PS_OK, "get_text", s->name);
+  Check(strcmp(name, papers[0].name) == 0, "reads back as its name", s->name);
+  Status(ps_set_text(p, s->name, "no such paper"), PS_E_NO_SUCH_PAPER, "unknown paper", s->name);
+  Status(ps_set_int(p, s->name, 31999), PS_E_NO_SUCH_PAPER, "unknown id", s->name);
+}
+
+/* page-width and page-height take a value only while the custom-size paper
+ * is selected; the catalogue has it once the printer has a custom paper. */
+static void SelectCustomSize(ps_printer* p) {
+  int id = 0;
+  Status(ps_add_paper(p, "capi test paper", 1000, 2000, &id), PS_OK, "add_paper", "");
+  Check(id >= 300, "a new paper gets an id from 300", "");
+  Status(ps_set_int(p, "page-size", id), PS_OK, "select the new paper", "");
+  Status(ps_set_int(p, "page-width", 1500), PS_E_NOT_APPLICABLE, "width of a fixed paper", "");
+}
+
+int main(int argc, char** argv) {
+  const char* printerName = argc > 1 ? argv[1] : "Virtual Printer";
+  ps_printer* p = NULL;
+  unsigned i;
+  int value = 0;
+  char small[2];
+  size_t needed = 0;
+
+  Status(ps_open("no such printer here", &p), PS_E_NO_SUCH_PRINTER, "open", "a missing printer");
+  Check(p == NULL, "no handle for a missing printer", "");
+  Status(ps_open(printerName, &p), PS_OK, "open", printerName);
+  if (p == NULL) return 1;
+
+  Check(ps_schema_count() > 50, "the schema lists every setting", "");
+  Check(ps_schema_entry(ps_schema_count()) == NULL, "nothing past the end", "");
+  Check(ps_schema_find("jpeg-quality") != NULL &&
+            strcmp(ps_schema_find("jpeg-quality")->name, "jpeg-quality") == 0,
+        "find by name", "jpeg-quality");
+  Check(ps_schema_find("no-such-setting") == NULL, "find of a missing name", "");
+
+  SelectCustomSize(p);
+  for (i = 0; i < ps_schema_count(); ++i) {
+    const ps_setting_info* s = ps_schema_entry(i);
+    if (!s->writable) {
+      Status(ps_get_int(p, s->name, &value), PS_OK, "get_int", s->name);
+      Status(ps_set_int(p, s->name, value), PS_E_READ_ONLY, "set of a read-only", s->name);
+      continue;
+    }
+    switch (s->type) {
+      case PS_TYPE_INTEGER:
+        RoundTripNumber(p, s);
+        break;
+      case PS_TYPE_BOOLEAN:
+        RoundTripBoolean(p, s);
+        break;
+      case PS_TYPE_ENUMERATION:
+        RoundTripEnumeration(p, s);
+        break;
+      case PS_TYPE_TEXT:
+        RoundTripText(p, s);
+        break;
+      case PS_TYPE_PAPER:
+        RoundTripPaper(p, s);
+        break;
+      default:
+        Check(0, "a known type", s->name);
+    }
+  }
+
+  Status(ps_get_int(p, "no-such-setting", &value), PS_E_NO_SUCH_SETTING, "get", "no-such-setting");
+  Status(ps_set_int(p, "jpeg-quality", 0), PS_OK, "set", "jpeg-quality");
+  Status(ps_get_bool(p, "jpeg-quality", &value), PS_E_WRONG_TYPE, "get_bool", "jpeg-quality");
+  Status(ps_set_text(p, "jpeg-quality", "90"), PS_E_WRONG_TYPE, "set_text", "jpeg-quality");
+  Status(ps_set_int(p, "ftp-port", 70000), PS_E_OUT_OF_RANGE, "set", "ftp-port 70000");
+  Status(ps_set_text(p, "image-file-name", "ab"), PS_OK, "set", "image-file-name");
+  Status(ps_get_text(p, "image-file-name", small, sizeof small, &needed), PS_E_BUFFER_TOO_SMALL,
+         "get_text", "a small buffer");
+  Check(needed == 3, "the size needed", "image-file-name");
+  Status(ps_get_text(p, "image-file-name", NULL, 0, NULL), PS_E_BUFFER_TOO_SMALL, "get_text",
+         "no buffer");
+  Status(ps_set_text(p, "image-file-name", "\xC3("), PS_E_INVALID_ARGUMENT, "set_text",
+         "not UTF-8");
+  Status(ps_get_int(NULL, "jpeg-quality", &value), PS_E_INVALID_ARGUMENT, "get", "a null handle");
+  Status(ps_delete_paper(p, "capi test paper"), PS_OK, "delete_paper", "");
+  Status(ps_delete_paper(p, "capi test paper"), PS_E_NO_SUCH_PAPER, "delete_paper", "again");
+  Check(strcmp(ps_error_text(PS_E_NO_SUCH_PRINTER), ps_error_text(PS_OK)) != 0, "error texts", "");
+  ps_close(p);
+
+  if (failures == 0) printf("every setting read back\n");
+  return failures == 0 ? 0 : 1;
+}
