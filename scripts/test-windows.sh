@@ -9,8 +9,8 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 cups
-  cups-client cups-daemon)
+packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm googletest wine wine32:i386
+  wine64 cups cups-client cups-daemon)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,208 @@
+// The C interface over the stand-in machine, where a test controls what the
+// driver and the code pages do: failures that store nothing, text that the
+// ANSI code page cannot hold, and UTF-8 text landing in the record as the
+// C++ class stores its ANSI equivalent.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "devmode/private_block.h"
+#include "platform/le_bytes.h"
+#include "platform/sim/machine.h"
+#include "printer_settings.h"
+#include "printer_settings_c.h"
+#include "schema/schema.h"
+#include "settings/record_settings.h"
+
+namespace ps::test {
+namespace {
+
+constexpr const char* kPrinter = "C Interface Printer";
+
+class CApiSimTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ps_close(handle_);
+    EXPECT_EQ(machine_.OpenPrinterCount(), 0);
+  }
+  ps_printer* Open(const sim::DriverOptions& driver = {}) {
+    EXPECT_TRUE(machine_.AddPrinter(kPrinter, driver));
+    EXPECT_EQ(ps_open(kPrinter, &handle_), PS_OK);
+    return handle_;
+  }
+  // The record's field as stored, in UTF-16 units up to the terminator.
+  std::u16string StoredText(BlockField f) {
+    const auto dm = machine_.UserDevMode(kPrinter);
+    std::u16string text;
+    if (!dm) return text;
+    const std::size_t at =
+        platform::kDevModePublicSize + machine_.Driver(kPrinter)->recordOffset + LayoutOf(f).offset;
+    for (std::size_t i = 0; i + 1 < LayoutOf(f).bytes; i += 2) {
+      const char16_t unit = LoadU16(&(*dm)[at + i]);
+      if (unit == 0) break;
+      text.push_back(unit);
+    }
+    return text;
+  }
+
+  sim::Machine machine_;
+  sim::ScopedInstall install_{machine_};
+  ps_printer* handle_ = nullptr;
+};
+
+TEST_F(CApiSimTest, AFailingStoreStoresAndAnnouncesNothing) {
+  struct Case {
+    const char* what;
+    sim::DriverOptions driver;
+    int status;
+  };
+  sim::DriverOptions refusing;
+  refusing.refuseMerge = true;
+  sim::DriverOptions failing;
+  failing.failSetPrinter = true;
+  sim::DriverOptions noRecord;
+  noRecord.privateRecord = false;
+  for (const Case& c : {Case{"merge refused", refusing, PS_E_NOT_STORED},
+                        Case{"SetPrinter fails", failing, PS_E_NOT_STORED},
+                        Case{"no private record", noRecord, PS_E_STORE_UNREACHABLE}}) {
+    ps_printer* p = Open(c.driver);
+    EXPECT_EQ(ps_set_int(p, "jpeg-quality", 42), c.status) << c.what;
+    EXPECT_EQ(ps_set_text(p, "ftp-host-name", "host"), c.status) << c.what;
+    EXPECT_EQ(ps_set_text(p, "color-depth", "mono"), c.status) << c.what;
+    EXPECT_FALSE(machine_.UserDevMode(kPrinter)) << c.what;
+    EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0) << c.what;
+    ps_close(handle_);
+    handle_ = nullptr;
+    machine_.RemovePrinter(kPrinter);
+  }
+}
+
+TEST_F(CApiSimTest, ARefusedValueCommitsNothing) {
+  // The members commit an unchanged DEVMODE here; the C interface does not.
+  ps_printer* p = Open();
+  EXPECT_EQ(ps_set_text(p, "page-size", "no such paper"), PS_E_NO_SUCH_PAPER);
+  EXPECT_EQ(ps_set_int(p, "page-width", 1000), PS_E_NOT_APPLICABLE);
+  EXPECT_EQ(ps_set_int(p, "resolution", 11), PS_E_OUT_OF_RANGE);
+  EXPECT_EQ(ps_set_text(p, "image-file-name", std::string(260, 'x').c_str()), PS_E_OUT_OF_RANGE);
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
+  EXPECT_FALSE(machine_.UserDevMode(kPrinter));
+}
+
+TEST_F(CApiSimTest, AGoneOrUnreadablePrinterSaysWhich) {
+  sim::DriverOptions noRecord;
+  noRecord.privateRecord = false;
+  ps_printer* p = Open(noRecord);
+  int value = -7;
+  EXPECT_EQ(ps_get_int(p, "jpeg-quality", &value), PS_E_STORE_UNREACHABLE);
+  EXPECT_EQ(value, -7);
+  EXPECT_EQ(ps_get_int(p, "orientation", &value), PS_OK);  // the public DEVMODE is there
+  machine_.RemovePrinter(kPrinter);
+  EXPECT_EQ(ps_get_int(p, "orientation", &value), PS_E_NO_SUCH_PRINTER);
+}
+
+TEST_F(CApiSimTest, UnicodeTextLandsAsTheClassStoresItsAnsiEquivalent) {
+  machine_.SetCodePages(1252, 437);
+  ps_printer* p = Open();
+  // "Grüße €" in UTF-8 and in code page 1252.
+  const char* utf8 =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC";
+  const char* ansi =
+      "Gr\xFC\xDF"
+      "e \x80";
+  CPrinterSettings s(kPrinter);
+  s.SetImageFileName(ansi);
+  const std::u16string byClass = StoredText(BlockField::ImageFileName);
+  ASSERT_EQ(ps_set_text(p, "image-file-name", "other"), PS_OK);
+  ASSERT_EQ(ps_set_text(p, "image-file-name", utf8), PS_OK);
+  EXPECT_EQ(StoredText(BlockField::ImageFileName), byClass);
+  EXPECT_EQ(byClass, u"Gr\u00FC\u00DFe \u20AC");
+  char back[64];
+  ASSERT_EQ(ps_get_text(p, "image-file-name", back, sizeof back, nullptr), PS_OK);
+  EXPECT_STREQ(back, utf8);
+  // A character no ANSI code page of the class could carry goes in whole.
+  ASSERT_EQ(ps_set_text(p, "image-file-name", "\xE4\xB8\xAD\xF0\x9F\x98\x80"), PS_OK);
+  EXPECT_EQ(StoredText(BlockField::ImageFileName), u"\u4E2D\U0001F600");
+}
+
+TEST_F(CApiSimTest, AnsiStoresRefuseWhatTheCodePageCannotHold) {
+  machine_.SetCodePages(1252, 437);
+  ps_printer* p = Open();
+  ASSERT_EQ(ps_set_text(p, "header-text", "caf\xC3\xA9 \xE2\x82\xAC"), PS_OK);
+  // U+4E2D has no place in 1252, and U+0101 only a best fit.
+  EXPECT_EQ(ps_set_text(p, "header-text", "\xE4\xB8\xAD"), PS_E_NOT_REPRESENTABLE);
+  EXPECT_EQ(ps_set_text(p, "footer-font", "\xC4\x81"), PS_E_NOT_REPRESENTABLE);
+  char back[64];
+  ASSERT_EQ(ps_get_text(p, "header-text", back, sizeof back, nullptr), PS_OK);
+  EXPECT_STREQ(back, "caf\xC3\xA9 \xE2\x82\xAC");
+  tagPageHeader h;
+  CPrinterSettings(kPrinter).GetPageHeader(h);
+  EXPECT_STREQ(h.content, "caf\xE9 \x80");
+  ps_page_band band{};
+  std::strcpy(band.content, "\xE4\xB8\xAD");
+  EXPECT_EQ(ps_set_page_band(p, PS_BAND_FOOTER, &band), PS_E_NOT_REPRESENTABLE);
+  ps_printer* other = nullptr;
+  EXPECT_EQ(ps_open("Printer \xE4\xB8\xAD", &other), PS_E_NOT_REPRESENTABLE);
+  EXPECT_EQ(other, nullptr);
+}
+
+TEST_F(CApiSimTest, PageBandsAsWholeRecords) {
+  ps_printer* p = Open();
+  ps_page_band band{};
+  ASSERT_EQ(ps_get_page_band(p, PS_BAND_HEADER, &band), PS_OK);  // never written
+  EXPECT_STREQ(band.content, "");
+  EXPECT_EQ(band.font_size, 0);
+  std::strcpy(band.content, "Page &p");
+  std::strcpy(band.font_name, "Arial");
+  band.font_size = 12;
+  band.left_margin = -3;
+  band.edge_margin = 40;
+  ASSERT_EQ(ps_set_page_band(p, PS_BAND_FOOTER, &band), PS_OK);
+  tagPageFooter f;
+  ASSERT_TRUE(CPrinterSettings(kPrinter).GetPageFooter(f));
+  EXPECT_STREQ(f.content, "Page &p");
+  EXPECT_EQ(f.leftMargin, -3);
+  EXPECT_EQ(f.bottomMargin, 40);
+  int margin = 0;
+  ASSERT_EQ(ps_get_int(p, "footer-bottom-margin", &margin), PS_OK);
+  EXPECT_EQ(margin, 40);
+  band.font_size = 40000;
+  EXPECT_EQ(ps_set_page_band(p, PS_BAND_FOOTER, &band), PS_E_OUT_OF_RANGE);
+  EXPECT_EQ(ps_set_page_band(p, 2, &band), PS_E_INVALID_ARGUMENT);
+}
+
+// The schema's record entries and the record's layout are one list: each
+// entry's capacity and clamp are those of its field and row, and setting
+// one through the C interface writes exactly its field's bytes.
+TEST_F(CApiSimTest, RecordEntriesWriteTheirOwnFieldOnly) {
+  ps_printer* p = Open();
+  ASSERT_EQ(ps_set_int(p, "orientation", 2), PS_OK);  // the user has a DEVMODE
+  const std::size_t record = platform::kDevModePublicSize + machine_.Driver(kPrinter)->recordOffset;
+  for (const schema::Entry& e : schema::Entries()) {
+    if (e.access != schema::Access::Record) continue;
+    const FieldLayout& field = LayoutOf(e.field);
+    const RecordSettingRow& row = RowOf(e.field);
+    if (e.info.type == PS_TYPE_TEXT) {
+      EXPECT_EQ(e.info.text_capacity * 2u, field.bytes) << e.info.name;
+    } else if (row.shape == SettingShape::Integer) {
+      EXPECT_EQ(e.info.clamp_minimum, row.low) << e.info.name;
+      EXPECT_EQ(e.info.clamp_maximum, row.high) << e.info.name;
+    }
+    const auto before = *machine_.UserDevMode(kPrinter);
+    const int status = e.info.type == PS_TYPE_TEXT ? ps_set_text(p, e.info.name, "\xC3\xA9z")
+                                                   : ps_set_int(p, e.info.name, 1);
+    ASSERT_EQ(status, PS_OK) << e.info.name;
+    const auto after = *machine_.UserDevMode(kPrinter);
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const bool inField = i >= record + field.offset && i < record + field.offset + field.bytes;
+      if (!inField) {
+        EXPECT_EQ(before[i], after[i]) << e.info.name << " changed byte " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ps::test
