@@ -13,6 +13,11 @@ install(TARGETS printersettings EXPORT PrinterSettingsTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# Beside the import library, the module-definition file a Visual C++ host
+# makes its own import library of the C interface from.
+if(WIN32)
+  install(FILES include/printer_settings_c.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 install(EXPORT PrinterSettingsTargets
   NAMESPACE PrinterSettings::
   DESTINATION ${PS_PACKAGE_DIR})
