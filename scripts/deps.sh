@@ -16,4 +16,4 @@ ensure_packages() {
 
 # What the native build, its tests and the tool need.
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
-  libsqlite3-dev libcli11-dev nlohmann-json3-dev clang-format)
+  libsqlite3-dev libcli11-dev nlohmann-json3-dev clang-format python3 python3-pytest)
