@@ -7,6 +7,7 @@
 #include "papers/paper_names.h"
 #include "platform/platform.h"
 #include "platform/scoped_key.h"
+#include "platform/scoped_update.h"
 #include "printer_settings.h"
 
 namespace ps::papers {
@@ -62,6 +63,10 @@ int SelectedPaper(const char* printer) {
 int WritePaperKey(const WChar* printer, const WChar* name, int width, int height, int units,
                   int selected) {
   if (printer == nullptr || name == nullptr) return kAddPaperRefused;
+  // No other writer comes between finding a free id and writing it: on a
+  // machine that can hold them off, two adds never get one id.
+  platform::ScopedRegistryUpdate update;
+  if (!update.Begun()) return kAddPaperRefused;
   const PaperCatalogue catalogue = BuildPaperCatalogue(printer);
   if (!catalogue.built()) return kAddPaperRefused;
   const PaperEntry* listed = catalogue.FindByName(name);

@@ -47,6 +47,14 @@ class Registry {
   virtual long DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
                             std::uint32_t reserved) = 0;
   virtual long CloseKey(HKey key) = 0;
+
+  // Bracket a span of reads and writes that no other writer may come
+  // between (finding a free name, then creating it), on a machine able to
+  // serialise writers. Windows offers no such lock: there these do nothing.
+  // BeginUpdate false: write nothing. EndUpdate false: what the span wrote
+  // was not kept. Spans nest: only the outermost one guards and keeps.
+  virtual bool BeginUpdate() { return true; }
+  virtual bool EndUpdate() { return true; }
 };
 
 }  // namespace ps::platform

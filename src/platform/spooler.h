@@ -37,9 +37,10 @@ class Spooler {
   // that a machine able to serialise writers does so for that span. Windows
   // offers no such lock: there the span is unguarded and these do nothing.
   // BeginUpdate false: the span could not be guarded, and nothing should be
-  // stored.
+  // stored. EndUpdate false: what the span stored was not kept after all.
+  // Spans nest: only the outermost one guards and keeps.
   virtual bool BeginUpdate(PrinterHandle /*handle*/) { return true; }
-  virtual void EndUpdate(PrinterHandle /*handle*/) {}
+  virtual bool EndUpdate(PrinterHandle /*handle*/) { return true; }
 
   virtual std::uint32_t GetLastError() = 0;
   virtual void SetLastError(std::uint32_t error) = 0;

@@ -22,14 +22,30 @@ class MachineHooks {
   // After it: saves what the call changed. False when that failed; the
   // machine is then as the keeper holds it, without the change.
   virtual bool EndChange() = 0;
+  // One span of calls whose changes are kept together, at its end, with no
+  // other writer in between; calls inside it neither bring the machine up
+  // to date again nor keep on their own. Spans nest; only the outermost
+  // one counts. BeginSpan false: the span is not open (change nothing);
+  // EndSpan false: its changes were not kept.
+  virtual bool BeginSpan() = 0;
+  virtual bool EndSpan() = 0;
 };
 
-// One call that only reads: holds the machine's lock, and brings the
-// machine up to date first.
+// A span through the machine's interfaces; the in-memory machine has none.
+inline bool BeginSpan(Machine::Impl& m) { return m.hooks == nullptr || m.hooks->BeginSpan(); }
+inline bool EndSpan(Machine::Impl& m) { return m.hooks == nullptr || m.hooks->EndSpan(); }
+
+// What a reading call does. A call that opens a handle (or names its
+// printer) brings the machine up to date first; calls through an open handle
+// answer from the machine as it was then, or newer, so that one access of the
+// library checks the keeper once.
+enum class Reading { Opening, ThroughHandle };
+
+// One call that only reads: holds the machine's lock.
 class ReadCall {
  public:
-  explicit ReadCall(Machine::Impl& m) : lock_(m.mutex) {
-    if (m.hooks != nullptr) m.hooks->BeforeRead();
+  ReadCall(Machine::Impl& m, Reading reading) : lock_(m.mutex) {
+    if (reading == Reading::Opening && m.hooks != nullptr) m.hooks->BeforeRead();
   }
 
  private:

@@ -191,13 +191,13 @@ long SimRegistry::CreateKeys(HKey parent, const std::u16string& subKey, std::uin
 
 long SimRegistry::OpenKeyExA(HKey parent, const char* subKey, std::uint32_t, std::uint32_t access,
                              HKey* result) {
-  ReadCall call(m_);
+  ReadCall call(m_, Reading::Opening);
   return Open(parent, FromAnsi(subKey), access, result);
 }
 
 long SimRegistry::OpenKeyExW(HKey parent, const platform::WChar* subKey, std::uint32_t,
                              std::uint32_t access, HKey* result) {
-  ReadCall call(m_);
+  ReadCall call(m_, Reading::Opening);
   return Open(parent, WideArg(subKey), access, result);
 }
 
@@ -271,19 +271,19 @@ long SimRegistry::QueryValue(HKey key, const std::u16string& name, std::uint32_t
 
 long SimRegistry::QueryValueExA(HKey key, const char* name, std::uint32_t* reserved,
                                 std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
-  ReadCall call(m_);
+  ReadCall call(m_, IsPredefined(key) ? Reading::Opening : Reading::ThroughHandle);
   return QueryValue(key, FromAnsi(name), reserved, type, data, size, true);
 }
 
 long SimRegistry::QueryValueExW(HKey key, const platform::WChar* name, std::uint32_t* reserved,
                                 std::uint32_t* type, std::uint8_t* data, std::uint32_t* size) {
-  ReadCall call(m_);
+  ReadCall call(m_, IsPredefined(key) ? Reading::Opening : Reading::ThroughHandle);
   return QueryValue(key, WideArg(name), reserved, type, data, size, false);
 }
 
 long SimRegistry::EnumKeyW(HKey key, std::uint32_t index, platform::WChar* name,
                            std::uint32_t capacity) {
-  ReadCall call(m_);
+  ReadCall call(m_, IsPredefined(key) ? Reading::Opening : Reading::ThroughHandle);
   Target t;
   if (long rc = Lookup(m_, key, &t)) return rc;
   if (!(t.granted & platform::kKeyEnumerateSubKeys)) return kErrorAccessDenied;
@@ -301,7 +301,7 @@ long SimRegistry::EnumKeyW(HKey key, std::uint32_t index, platform::WChar* name,
 long SimRegistry::EnumKeyExA(HKey key, std::uint32_t index, char* name, std::uint32_t* size,
                              std::uint32_t* reserved, char* keyClass, std::uint32_t* classSize,
                              void* lastWriteTime) {
-  ReadCall call(m_);
+  ReadCall call(m_, IsPredefined(key) ? Reading::Opening : Reading::ThroughHandle);
   Target t;
   if (long rc = Lookup(m_, key, &t)) return rc;
   if (reserved != nullptr || name == nullptr || size == nullptr) return kErrorInvalidParameter;
@@ -343,6 +343,9 @@ long SimRegistry::DeleteKey(HKey parent, const char* subKey, std::uint32_t acces
   tree.RemoveTree(id);
   return kErrorSuccess;
 }
+
+bool SimRegistry::BeginUpdate() { return BeginSpan(m_); }
+bool SimRegistry::EndUpdate() { return EndSpan(m_); }
 
 long SimRegistry::CloseKey(HKey key) {
   std::lock_guard lock(m_.mutex);

@@ -48,6 +48,8 @@ class SimRegistry final : public platform::Registry {
   long DeleteKeyExA(platform::HKey parent, const char* subKey, std::uint32_t access,
                     std::uint32_t reserved) override;
   long CloseKey(platform::HKey key) override;
+  bool BeginUpdate() override;
+  bool EndUpdate() override;
 
  private:
   long Open(platform::HKey parent, const std::u16string& subKey, std::uint32_t access,

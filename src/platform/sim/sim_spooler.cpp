@@ -59,7 +59,7 @@ Bytes ReadDevMode(const platform::DevModeA* dm, std::uint16_t extraSize) {
 
 bool SimSpooler::OpenPrinterA(const char* name, PrinterHandle* handle,
                               const platform::PrinterDefaultsA*) {
-  ReadCall call(m_);
+  ReadCall call(m_, Reading::Opening);
   if (handle == nullptr) {
     Fail(platform::kErrorInvalidParameter);
     return false;
@@ -95,7 +95,7 @@ bool SimSpooler::ClosePrinter(PrinterHandle handle) {
 
 bool SimSpooler::GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
                              std::uint32_t size, std::uint32_t* needed) {
-  ReadCall call(m_);
+  ReadCall call(m_, Reading::ThroughHandle);
   PrinterRecord* p = ByHandle(m_, handle);
   if (p == nullptr) return false;
   ++m_.counts[p->id].getPrinter;
@@ -173,7 +173,8 @@ bool SimSpooler::SetPrinterA(PrinterHandle handle, std::uint32_t level, std::uin
 std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handle, char* deviceName,
                                              platform::DevModeA* out, platform::DevModeA* in,
                                              std::uint32_t mode) {
-  ReadCall call(m_);
+  // By name, the call stands alone; through a handle, it is part of an access.
+  ReadCall call(m_, handle != 0 ? Reading::ThroughHandle : Reading::Opening);
   PrinterRecord* p = nullptr;
   if (handle != 0) {
     p = ByHandle(m_, handle);
@@ -223,6 +224,11 @@ std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handl
   }
   return platform::kIdOk;
 }
+
+// The machine's span, whichever printer: a keeper of the machine keeps it
+// whole.
+bool SimSpooler::BeginUpdate(PrinterHandle) { return BeginSpan(m_); }
+bool SimSpooler::EndUpdate(PrinterHandle) { return EndSpan(m_); }
 
 std::uint32_t SimSpooler::GetLastError() { return ps::sim::LastError(); }
 void SimSpooler::SetLastError(std::uint32_t error) { ps::sim::SetLastError(error); }

@@ -29,6 +29,8 @@ class SimSpooler final : public platform::Spooler {
   std::int32_t DocumentPropertiesA(std::uintptr_t window, platform::PrinterHandle handle,
                                    char* deviceName, platform::DevModeA* out,
                                    platform::DevModeA* in, std::uint32_t mode) override;
+  bool BeginUpdate(platform::PrinterHandle handle) override;
+  bool EndUpdate(platform::PrinterHandle handle) override;
   std::uint32_t GetLastError() override;
   void SetLastError(std::uint32_t error) override;
 

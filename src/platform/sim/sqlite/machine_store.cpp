@@ -11,6 +11,7 @@
 #include "platform/sim/machine_hooks.h"
 #include "platform/sim/machine_impl.h"
 #include "platform/sim/persistent_store.h"
+#include "platform/sim/sqlite/existing_wal_vfs.h"
 #include "platform/sim/sqlite/machine_file.h"
 #include "platform/sim/sqlite/machine_rows.h"
 #include "platform/sim/sqlite/statement.h"
@@ -20,6 +21,31 @@ namespace ps::sim {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+
+// How a machine file is opened: for writing, for reading only, or, for
+// reading, as a file that no one changes.
+enum class Opening { ReadWrite, ReadOnly, FileAlone };
+
+// Whether the file's WAL is missing or empty.
+bool WalIsEmpty(const std::string& file) {
+  struct stat st {};
+  return stat((file + "-wal").c_str(), &st) != 0 ? errno == ENOENT : st.st_size == 0;
+}
+
+std::string ImmutableUri(const std::string& file) {
+  std::string uri = "file:";
+  for (const char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 }  // namespace
 
@@ -34,6 +60,13 @@ struct MachineStore::Impl final : MachineHooks {
   std::int64_t dataVersion = -1;
   std::int64_t lastSeq = 0;
   std::string lastFailure;
+  // Opened for reading only; because opening for writing met a full disk.
+  bool readOnly = false;
+  bool fullAtOpen = false;
+  // The open span: how deep, and whether a change in it failed (the span's
+  // transaction is then rolled back, and the span keeps nothing).
+  int spanDepth = 0;
+  bool spanBroken = false;
 
   Impl() { inner().hooks = this; }
   ~Impl() override {
@@ -45,6 +78,24 @@ struct MachineStore::Impl final : MachineHooks {
   std::recursive_mutex& mutex() { return inner().mutex; }
 
   void Fail(const std::string& what) { lastFailure = what + " (" + Why(db) + ")"; }
+
+  // A write that failed, said as what the user can do something about.
+  void FailWrite() {
+    const int code = sqlite3_extended_errcode(db) & 0xFF;
+    const int system = sqlite3_system_errno(db);
+    if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT || (readOnly && fullAtOpen))
+      lastFailure = "cannot be written: the disk is full (" + Why(db) + ")";
+    else if (code == SQLITE_READONLY || readOnly)
+      lastFailure = "cannot be written: the machine is read-only (" + Why(db) + ")";
+    else
+      Fail("cannot be written");
+  }
+
+  bool DiskFull() const {
+    const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+    return (db != nullptr && (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_FULL) ||
+           system == ENOSPC || system == EDQUOT;
+  }
 
   std::int64_t DataVersion() {
     Statement q(db, "PRAGMA data_version");
@@ -87,14 +138,62 @@ struct MachineStore::Impl final : MachineHooks {
     return true;
   }
 
+  // Opens the file with flags (never creating it: a file that went away is
+  // not made anew half-way) and reads the machine.
+  bool Open(Opening opening, std::string* error) {
+    const int flags = opening == Opening::ReadWrite  ? SQLITE_OPEN_READWRITE
+                      : opening == Opening::ReadOnly ? SQLITE_OPEN_READONLY
+                                                     : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    const std::string name = opening == Opening::FileAlone ? ImmutableUri(file) : file;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, ExistingWalVfs()) != SQLITE_OK) {
+      *error = "cannot be opened (" + Why(db) + ")";
+      return false;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    if (sqlite3_db_readonly(db, "main") == 0) {
+      // The WAL stays between runs, and is written back into the file when
+      // it has grown large, not at every close: a commit is one sync.
+      int keep = 1;
+      sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    if (!CheckMachineFile(db, error)) return false;
+    if (!Reload(-1)) {
+      *error = lastFailure;
+      return false;
+    }
+    return true;
+  }
+
+  // Whether the last failure is one that opening for reading only avoids.
+  bool NeedsWrite() const {
+    if (db == nullptr) return true;
+    switch (sqlite3_extended_errcode(db) & 0xFF) {
+      case SQLITE_READONLY:
+      case SQLITE_CANTOPEN:
+      case SQLITE_IOERR:
+      case SQLITE_FULL:
+      case SQLITE_PERM:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   // ---- MachineHooks: every call through the machine's interfaces ----
 
-  void BeforeRead() override { Refresh(); }  // on failure the machine stays as last read
+  // On failure the machine stays as last read. Inside a span the machine is
+  // the newest already: no other writer can commit.
+  void BeforeRead() override {
+    if (spanDepth == 0) Refresh();
+  }
 
   // A change is made under the file's write lock, on the newest machine.
   bool BeginChange() override {
+    if (spanDepth > 0) return !spanBroken;
     if (!Exec(db, "BEGIN IMMEDIATE")) {
-      Fail("cannot be written");
+      FailWrite();
       return false;
     }
     if (!Refresh()) {
@@ -104,13 +203,14 @@ struct MachineStore::Impl final : MachineHooks {
     return true;
   }
 
-  // Saves what the change did; on failure the machine is as the file has it.
+  // Saves what the change did, and commits it unless a span is open; on
+  // failure the machine is as the file has it.
   bool EndChange() override {
+    if (spanDepth > 0 && spanBroken) return false;
     auto& state = inner().state;
-    if (!SaveChanges(db, saved, state, &lastSeq) || !Exec(db, "COMMIT")) {
-      Fail("cannot be written");
-      Exec(db, "ROLLBACK");
-      Reload(-1);
+    if (!SaveChanges(db, saved, state, &lastSeq) || (spanDepth == 0 && !Exec(db, "COMMIT"))) {
+      FailWrite();
+      Abandon();
       return false;
     }
     if (state.broadcasts.size() > kKeptBroadcasts) {
@@ -119,6 +219,43 @@ struct MachineStore::Impl final : MachineHooks {
     }
     saved = state;
     return true;
+  }
+
+  // The span holds the machine's lock, so that another thread's calls wait
+  // for it rather than join its transaction.
+  bool BeginSpan() override {
+    mutex().lock();
+    if (spanDepth > 0 && spanBroken) {
+      mutex().unlock();
+      return false;
+    }
+    if (spanDepth == 0 && !BeginChange()) {
+      mutex().unlock();
+      return false;
+    }
+    ++spanDepth;
+    return true;
+  }
+
+  bool EndSpan() override {
+    bool kept = !spanBroken;
+    if (--spanDepth == 0) {
+      if (kept && !Exec(db, "COMMIT")) {
+        FailWrite();
+        Abandon();
+        kept = false;
+      }
+      spanBroken = false;
+    }
+    mutex().unlock();
+    return kept;
+  }
+
+  // Rolls the open transaction back; the machine is then as the file has it.
+  void Abandon() {
+    Exec(db, "ROLLBACK");
+    if (spanDepth > 0) spanBroken = true;
+    Reload(-1);
   }
 };
 
@@ -134,6 +271,7 @@ std::unique_ptr<MachineStore> MachineStore::Open(const std::string& file, std::s
     return std::unique_ptr<MachineStore>();
   };
   if (file.empty()) return fail("is no file name");
+  RemoveStaleCreations(file);
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
@@ -142,16 +280,31 @@ std::unique_ptr<MachineStore> MachineStore::Open(const std::string& file, std::s
     return fail("is not a file");
   }
 
-  auto impl = std::make_unique<Impl>();
-  impl->file = file;
-  // Never created here: a file that went away is not made anew half-way.
-  if (sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    return fail("cannot be opened (" + Why(impl->db) + ")");
+  // A machine that cannot be written can still be read: when opening it for
+  // writing fails, or reading it that way needs a write that fails (SQLite's
+  // companion files on a full disk or in a folder the user cannot write),
+  // it is opened for reading only, and every write then fails saying so.
+  // Without its shared-memory file, which only a write can make, SQLite
+  // cannot read a WAL file at all; when the WAL holds nothing, the file alone
+  // is the whole machine and is read as it is (immutable: SQLite then takes
+  // no locks; the tool's reads are short).
+  std::string first;
+  bool full = false;
+  for (const Opening opening : {Opening::ReadWrite, Opening::ReadOnly, Opening::FileAlone}) {
+    if (opening == Opening::FileAlone && !WalIsEmpty(file)) break;
+    auto impl = std::make_unique<Impl>();
+    impl->file = file;
+    impl->readOnly = opening != Opening::ReadWrite;
+    impl->fullAtOpen = full;
+    if (impl->Open(opening, &why))
+      return std::unique_ptr<MachineStore>(new MachineStore(std::move(impl)));
+    if (first.empty()) {
+      first = why;
+      full = impl->DiskFull();
+    }
+    if (!impl->NeedsWrite()) break;
   }
-  sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
-  if (!CheckMachineFile(impl->db, &why)) return fail(why);
-  if (!impl->Reload(-1)) return fail(impl->lastFailure);
-  return std::unique_ptr<MachineStore>(new MachineStore(std::move(impl)));
+  return fail(first);
 }
 
 const std::string& MachineStore::File() const { return impl_->file; }
