@@ -12,6 +12,13 @@
 //   comment.
 // - Text crosses the boundary narrow: setters take the ANSI code page, string
 //   getters return the OEM code page.
+// - Several processes may change one printer at once. A setter reads the
+//   DEVMODE it changes afresh just before it stores it; on Windows, whose
+//   spooler and registry offer no lock, another process's change made
+//   within that short span can still be lost (the later store wins), and two
+//   AddCustomPaper calls at once can hand out one id. The stand-in machine
+//   kept in a file serialises that span, and the finding and writing of a
+//   new paper's id: there no update is lost and ids are distinct.
 // - String getters return a pointer to a 260-byte buffer of the library's,
 //   one per getter and shared by all objects; the text stays valid until the
 //   same getter is called again. Calls of one string getter from several

@@ -14,6 +14,94 @@ extern char** environ;
 
 namespace pstool::test {
 
+namespace {
+
+// Reads both pipes until both end, then waits for the child.
+Result Collect(int pid, int outFd, int errFd) {
+  Result r;
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&r.out, &r.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+}  // namespace
+
+StartedTool StartTool(const std::vector<std::string>& args, const Environment& env) {
+  std::vector<std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string var(*e);
+    if (env.count(var.substr(0, var.find('='))) == 0) vars.push_back(var);
+  }
+  for (const auto& [name, value] : env) {
+    if (value) vars.push_back(name + "=" + *value);
+  }
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings = {PS_TOOL_PATH};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  StartedTool tool;
+  int out[2], err[2];
+  // Close-on-exec, so that tools started at once from several threads do
+  // not hold each other's pipes open.
+  if (pipe2(out, O_CLOEXEC) != 0) return tool;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return tool;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {null, out[0], out[1], err[0], err[1]}) close(fd);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  tool.pid = pid;
+  tool.out = out[0];
+  tool.err = err[0];
+  return tool;
+}
+
+void KillTool(const StartedTool& tool) {
+  if (tool.pid > 0) kill(tool.pid, SIGKILL);
+}
+
+Result FinishTool(StartedTool& tool) {
+  if (tool.pid <= 0) return Result{};
+  Result r = Collect(tool.pid, tool.out, tool.err);
+  tool = StartedTool{};
+  return r;
+}
+
 Result RunTool(const std::vector<std::string>& args, const Environment& env,
                const std::string& input, const std::string& stdoutTo, long long maxFileBytes) {
   // Everything the child needs is made before fork: the child only sets
@@ -64,28 +152,7 @@ Result RunTool(const std::vector<std::string>& args, const Environment& env,
     (void)written;
   }
   close(in[1]);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&r.out, &r.err};
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
+  return Collect(pid, out[0], err[0]);
 }
 
 }  // namespace pstool::test

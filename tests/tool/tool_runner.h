@@ -25,4 +25,16 @@ Result RunTool(const std::vector<std::string>& args, const Environment& env,
                const std::string& input = {}, const std::string& stdoutTo = {},
                long long maxFileBytes = -1);
 
+// A run of the tool that goes on while the test does something else.
+struct StartedTool {
+  int pid = -1;
+  int out = -1;  // the child's standard output and error, read by Finish
+  int err = -1;
+};
+StartedTool StartTool(const std::vector<std::string>& args, const Environment& env);
+// Kills it with SIGKILL (when still running).
+void KillTool(const StartedTool& tool);
+// Reads what it wrote until it ends, and waits for it.
+Result FinishTool(StartedTool& tool);
+
 }  // namespace pstool::test

@@ -2,6 +2,7 @@
 #include "platform/sim/sqlite/machine_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -315,15 +316,24 @@ bool SaveChanges(sqlite3* db, const MachineState& before, const MachineState& af
     }
   }
 
-  const std::pair<const char*, std::int64_t> meta[] = {
-      {"next_key", static_cast<std::int64_t>(after.registry.nextId)},
-      {"next_printer", static_cast<std::int64_t>(after.nextPrinterId)},
-      {"single_view", after.registry.singleView ? 1 : 0},
-      {"current_user", static_cast<std::int64_t>(after.registry.currentUser)},
-      {"local_machine", static_cast<std::int64_t>(after.registry.localMachine)}};
+  // Only what changed is written (a change that changes nothing then
+  // commits nothing, and makes no sync); a new file gets every row.
+  const bool fresh = before.registry.keys.empty();
+  auto metaOf = [](const MachineState& m) {
+    return std::array<std::pair<const char*, std::int64_t>, 5>{{
+        {"next_key", static_cast<std::int64_t>(m.registry.nextId)},
+        {"next_printer", static_cast<std::int64_t>(m.nextPrinterId)},
+        {"single_view", m.registry.singleView ? 1 : 0},
+        {"current_user", static_cast<std::int64_t>(m.registry.currentUser)},
+        {"local_machine", static_cast<std::int64_t>(m.registry.localMachine)},
+    }};
+  };
+  const auto metaBefore = metaOf(before);
+  const auto metaAfter = metaOf(after);
   Statement q(db, "INSERT OR REPLACE INTO meta(name, value) VALUES(?, ?)");
-  for (const auto& [name, value] : meta) {
-    if (!q.Text(1, name).Int(2, value).Run()) return false;
+  for (std::size_t i = 0; i < metaAfter.size(); ++i) {
+    if (!fresh && metaBefore[i].second == metaAfter[i].second) continue;
+    if (!q.Text(1, metaAfter[i].first).Int(2, metaAfter[i].second).Run()) return false;
   }
   return true;
 }

@@ -1,0 +1,100 @@
+// Processes that change one printer at once: on the stand-in machine kept in
+// a file, none loses another's update.
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tool_runner.h"
+
+namespace pstool::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class ConcurrentWritersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ps-writers-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    env_ = {{"PRINTER_SETTINGS_MACHINE", (dir_ / "machine.db").string()},
+            {"HOME", dir_.string()},
+            {"XDG_STATE_HOME", std::nullopt}};
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Ok(const std::vector<std::string>& args) {
+    const Result r = RunTool(args, env_);
+    EXPECT_EQ(r.status, 0) << args.back() << "\n" << r.err;
+    return r.out;
+  }
+
+  fs::path dir_;
+  Environment env_;
+};
+
+// Each writer sets its own setting of the one printer, over and over; every
+// commit starts from what the others committed, so the last value of each
+// is there at the end.
+TEST_F(ConcurrentWritersTest, DifferentSettingsOfOnePrinterKeepEveryUpdate) {
+  Ok({"printers"});
+  struct Writer {
+    const char* setting;
+    int first;
+  };
+  const Writer writers[] = {
+      {"jpeg-quality", 1}, {"ftp-port", 1000}, {"print-max-page", 1}, {"pdf-image-quality", 1}};
+  constexpr int kSets = 30;
+  std::vector<std::thread> threads;
+  for (const Writer& w : writers) {
+    threads.emplace_back([&, w] {
+      for (int i = 0; i < kSets; ++i) {
+        const std::string value = std::to_string(w.first + i);
+        const Result r = RunTool({"set", std::string(w.setting) + "=" + value}, env_);
+        EXPECT_EQ(r.status, 0) << w.setting << "=" << value << ": " << r.err;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const Writer& w : writers) {
+    EXPECT_EQ(Ok({"get", w.setting}), std::to_string(w.first + kSets - 1) + "\n") << w.setting;
+  }
+}
+
+TEST_F(ConcurrentWritersTest, PapersAddedAtOnceGetDistinctIds) {
+  Ok({"printers"});
+  constexpr int kProcesses = 4;
+  constexpr int kPapers = 8;
+  std::vector<std::thread> threads;
+  for (int p = 0; p < kProcesses; ++p) {
+    threads.emplace_back([&, p] {
+      for (int i = 0; i < kPapers; ++i) {
+        const std::string name = "P" + std::to_string(p) + "-" + std::to_string(i);
+        const Result r = RunTool({"papers", "add", name, "10", "10"}, env_);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const json list = json::parse(Ok({"papers", "list", "--json"}));
+  std::set<int> ids;
+  std::size_t custom = 0;
+  for (const json& paper : list["papers"]) {
+    EXPECT_TRUE(ids.insert(paper["id"].get<int>()).second) << paper.dump();
+    if (paper["name"].get<std::string>().rfind("P", 0) == 0) ++custom;
+  }
+  EXPECT_EQ(custom, static_cast<std::size_t>(kProcesses * kPapers));
+}
+
+}  // namespace
+}  // namespace pstool::test
