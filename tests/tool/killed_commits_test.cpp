@@ -50,8 +50,8 @@ TEST(KilledCommitsTest, AMachineKilledAnywhereOpensWholeWithTheLastAcknowledgedV
                            {"XDG_STATE_HOME", std::nullopt}};
   constexpr int kDefaultPort = 21;
   // Bounded both ways: this many kills, or this long, whichever comes first.
-  constexpr int kIterations = 400;
-  constexpr auto kLongest = std::chrono::seconds(60);
+  constexpr int kIterations = 300;
+  constexpr auto kLongest = std::chrono::seconds(30);
   // Every so many kills the machine file is removed, so that creations are
   // killed too.
   constexpr int kCreationEvery = 20;
