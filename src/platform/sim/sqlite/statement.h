@@ -22,27 +22,32 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   bool ok() const { return s_ != nullptr; }
+  // A value that could not be bound (no memory for its copy) fails the
+  // statement's next step: it never runs with NULL in its place.
   Statement& Int(int i, std::int64_t v) {
-    if (s_ != nullptr) sqlite3_bind_int64(s_, i, v);
-    return *this;
+    return Bound(s_ != nullptr ? sqlite3_bind_int64(s_, i, v) : 0);
   }
   Statement& Blob(int i, const Bytes& b) {
     // A zero-length blob is still a blob, not NULL.
-    if (s_ != nullptr)
-      sqlite3_bind_blob(s_, i, b.empty() ? "" : static_cast<const void*>(b.data()),
-                        static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    return *this;
+    return Bound(s_ != nullptr
+                     ? sqlite3_bind_blob(s_, i, b.empty() ? "" : static_cast<const void*>(b.data()),
+                                         static_cast<int>(b.size()), SQLITE_TRANSIENT)
+                     : 0);
   }
   Statement& Text(int i, const char* text) {
-    if (s_ != nullptr) sqlite3_bind_text(s_, i, text, -1, SQLITE_TRANSIENT);
-    return *this;
+    return Bound(s_ != nullptr ? sqlite3_bind_text(s_, i, text, -1, SQLITE_TRANSIENT) : 0);
   }
-  Statement& Null(int i) {
-    if (s_ != nullptr) sqlite3_bind_null(s_, i);
-    return *this;
+  Statement& Null(int i) { return Bound(s_ != nullptr ? sqlite3_bind_null(s_, i) : 0); }
+  // SQLITE_ROW, SQLITE_DONE or an error. A column that could not be read
+  // fails the next step too.
+  int Step() {
+    if (s_ == nullptr) return sqlite3_errcode(db_);
+    if (failure_ != SQLITE_OK) {
+      sqlite3_reset(s_);
+      return failure_;
+    }
+    return sqlite3_step(s_);
   }
-  // SQLITE_ROW, SQLITE_DONE or an error.
-  int Step() { return s_ == nullptr ? sqlite3_errcode(db_) : sqlite3_step(s_); }
   // Runs a statement that returns no rows.
   bool Run() {
     const int rc = Step();
@@ -54,12 +59,20 @@ class Statement {
   Bytes ColumnBlob(int i) {
     const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(s_, i));
     const int size = sqlite3_column_bytes(s_, i);
+    // NULL for a value that is there: SQLite had no memory to hand it out.
+    if (data == nullptr && sqlite3_errcode(db_) == SQLITE_NOMEM) failure_ = SQLITE_NOMEM;
     return data == nullptr || size <= 0 ? Bytes{} : Bytes(data, data + size);
   }
 
  private:
+  Statement& Bound(int rc) {
+    if (rc != SQLITE_OK && failure_ == SQLITE_OK) failure_ = rc;
+    return *this;
+  }
+
   sqlite3* db_;
   sqlite3_stmt* s_ = nullptr;
+  int failure_ = SQLITE_OK;
 };
 
 inline bool Exec(sqlite3* db, const char* sql) {

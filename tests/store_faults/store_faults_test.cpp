@@ -1,0 +1,365 @@
+// The machine kept in a file under faults, in-process: an SQLite VFS that
+// fails the k-th write or sync, and an allocator that fails the k-th
+// allocation, for every k of a commit and of a new file's creation. After
+// each failure the machine opens, passes SQLite's integrity check, and holds
+// the old state or the new one, never a mix.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/sim/persistent_store.h"
+#include "platform/sim/store_access.h"
+#include "printer_settings.h"
+
+namespace ps::sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- What fails -------------------------------------------------------------
+
+enum class Kind { Write, Sync, Allocation };
+
+// The k-th operation of one kind fails; with persistent, every one after it
+// too (a disk that stays full), else only that one.
+struct Fault {
+  Kind kind = Kind::Write;
+  int error = SQLITE_IOERR_WRITE;
+  bool persistent = false;
+  long countdown = 0;  // 0: off
+  bool fired = false;
+
+  bool Hits(Kind k) {
+    if (countdown == 0 || k != kind) return false;
+    if (fired) return persistent;
+    if (--countdown == 0) {
+      fired = true;
+      countdown = persistent ? 1 : 0;
+      return true;
+    }
+    return false;
+  }
+};
+
+Fault gFault;
+
+void Arm(Kind kind, int error, bool persistent, long k) {
+  gFault = Fault{kind, error, persistent, k, false};
+}
+// Whether the fault fired while armed.
+bool Disarm() {
+  const bool fired = gFault.fired;
+  gFault = Fault{};
+  return fired;
+}
+
+// ---- A VFS over the default one, failing writes and syncs -------------------
+
+sqlite3_vfs* gBelow = nullptr;
+
+struct FaultFile {
+  sqlite3_file base;
+  sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+FaultFile* Of(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f); }
+sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real(); }
+
+int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
+int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+  return Real(f)->pMethods->xRead(Real(f), b, n, o);
+}
+int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+  if (gFault.Hits(Kind::Write)) return gFault.error;
+  return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  if (gFault.Hits(Kind::Write)) return gFault.error;
+  return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+// What is checked is what a failure leaves, not what a power cut does:
+// syncs reach no disk, which keeps thousands of commits fast.
+int Sync(sqlite3_file*, int) { return gFault.Hits(Kind::Sync) ? gFault.error : SQLITE_OK; }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+int Lock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
+int Unlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
+int CheckReservedLock(sqlite3_file* f, int* out) {
+  return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int FileControl(sqlite3_file* f, int op, void* arg) {
+  return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int DeviceCharacteristics(sqlite3_file* f) {
+  return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+  return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, p);
+}
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int ShmUnmap(sqlite3_file* f, int deleteFlag) {
+  return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+}
+// No memory-mapped reads: every page goes through Read.
+int Fetch(sqlite3_file*, sqlite3_int64, int, void** p) {
+  *p = nullptr;
+  return SQLITE_OK;
+}
+int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
+
+const sqlite3_io_methods kMethods = {3,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     ShmMap,
+                                     ShmLock,
+                                     ShmBarrier,
+                                     ShmUnmap,
+                                     Fetch,
+                                     Unfetch};
+
+int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  FaultFile* file = Of(f);
+  file->base.pMethods = nullptr;
+  const int rc = gBelow->xOpen(gBelow, name, file->real(), flags, outFlags);
+  if (rc == SQLITE_OK && file->real()->pMethods != nullptr) file->base.pMethods = &kMethods;
+  return rc;
+}
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+  if (gFault.Hits(Kind::Write)) return SQLITE_IOERR_DELETE;
+  return gBelow->xDelete(gBelow, name, syncDir);
+}
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
+  return gBelow->xAccess(gBelow, name, flags, out);
+}
+int FullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+  return gBelow->xFullPathname(gBelow, name, n, out);
+}
+int Randomness(sqlite3_vfs*, int n, char* out) { return gBelow->xRandomness(gBelow, n, out); }
+int Sleep(sqlite3_vfs*, int us) { return gBelow->xSleep(gBelow, us); }
+int CurrentTime(sqlite3_vfs*, double* t) { return gBelow->xCurrentTime(gBelow, t); }
+int GetLastError(sqlite3_vfs*, int n, char* out) { return gBelow->xGetLastError(gBelow, n, out); }
+int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) {
+  return gBelow->xCurrentTimeInt64(gBelow, t);
+}
+
+sqlite3_vfs gVfs = {};
+
+void InstallFaultVfs() {
+  gBelow = sqlite3_vfs_find(nullptr);
+  gVfs.iVersion = 2;
+  gVfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + gBelow->szOsFile;
+  gVfs.mxPathname = gBelow->mxPathname;
+  gVfs.zName = "ps-faults";
+  gVfs.xOpen = Open;
+  gVfs.xDelete = Delete;
+  gVfs.xAccess = Access;
+  gVfs.xFullPathname = FullPathname;
+  gVfs.xRandomness = Randomness;
+  gVfs.xSleep = Sleep;
+  gVfs.xCurrentTime = CurrentTime;
+  gVfs.xGetLastError = GetLastError;
+  gVfs.xCurrentTimeInt64 = CurrentTimeInt64;
+  sqlite3_vfs_register(&gVfs, 1);
+}
+
+// ---- An allocator that fails --------------------------------------------------
+
+sqlite3_mem_methods gSystemMemory;
+
+void* Malloc(int n) {
+  if (gFault.Hits(Kind::Allocation)) return nullptr;
+  return gSystemMemory.xMalloc(n);
+}
+void* Realloc(void* p, int n) {
+  if (gFault.Hits(Kind::Allocation)) return nullptr;
+  return gSystemMemory.xRealloc(p, n);
+}
+
+// Before SQLite's first use in the process.
+void InstallFaultAllocator() {
+  sqlite3_config(SQLITE_CONFIG_GETMALLOC, &gSystemMemory);
+  static sqlite3_mem_methods counting;
+  counting = gSystemMemory;
+  counting.xMalloc = Malloc;
+  counting.xRealloc = Realloc;
+  sqlite3_config(SQLITE_CONFIG_MALLOC, &counting);
+}
+
+// ---- The checks ---------------------------------------------------------------
+
+struct FaultCase {
+  const char* name;
+  Kind kind;
+  int error;
+  bool persistent;
+};
+const FaultCase kFaults[] = {
+    {"a write fails", Kind::Write, SQLITE_IOERR_WRITE, false},
+    {"the disk fills up", Kind::Write, SQLITE_FULL, true},
+    {"a sync fails", Kind::Sync, SQLITE_IOERR_FSYNC, false},
+    {"syncs keep failing", Kind::Sync, SQLITE_IOERR_FSYNC, true},
+    {"an allocation fails", Kind::Allocation, SQLITE_NOMEM, false},
+    {"memory runs out", Kind::Allocation, SQLITE_NOMEM, true},
+};
+// More than any commit or creation makes of one kind: the loop over k ends
+// when a k passes without the fault firing.
+constexpr long kMostOperations = 5000;
+
+std::string IntegrityOf(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string verdict = "cannot be opened";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK) {
+    sqlite3_stmt* check = nullptr;
+    verdict = "cannot be checked";
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW)
+      verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return verdict;
+}
+
+constexpr const char* kPrinter = "Virtual Printer";
+
+struct Seen {
+  int jpegQuality = -1;
+  int broadcasts = -1;
+};
+
+Seen Look(MachineStore& store) {
+  ScopedInstall install(MachineStoreAccess::MachineOf(store));
+  Seen seen;
+  seen.jpegQuality = CPrinterSettings(kPrinter).GetJPEGQuality();
+  store.Read([&](const Machine& m) { seen.broadcasts = m.DevModeChangeCount(kPrinter); }, nullptr);
+  return seen;
+}
+
+class StoreFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ps-store-faults-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    Disarm();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string NewFile(long k) { return (dir_ / ("m" + std::to_string(k) + ".db")).string(); }
+  fs::path dir_;
+};
+
+TEST_F(StoreFaultsTest, ACommitThatFailsAnywhereLeavesTheOldStateOrTheNew) {
+  constexpr int kOld = 40;
+  constexpr int kNew = 60;
+  for (const FaultCase& c : kFaults) {
+    SCOPED_TRACE(c.name);
+    bool fired = true;
+    for (long k = 1; fired && k < kMostOperations; ++k) {
+      SCOPED_TRACE("k = " + std::to_string(k));
+      const std::string file = NewFile(k);
+      std::string error;
+      Seen before;
+      {
+        auto store = MachineStore::Open(file, &error);
+        ASSERT_NE(store, nullptr) << error;
+        {
+          ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+          CPrinterSettings(kPrinter).SetJPEGQuality(kOld);
+        }
+        before = Look(*store);
+        ASSERT_EQ(before.jpegQuality, kOld);
+        Arm(c.kind, c.error, c.persistent, k);
+        {
+          ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+          CPrinterSettings(kPrinter).SetJPEGQuality(kNew);
+        }
+        fired = Disarm();
+      }
+      EXPECT_EQ(IntegrityOf(file), "ok");
+      auto reopened = MachineStore::Open(file, &error);
+      ASSERT_NE(reopened, nullptr) << error;
+      const Seen after = Look(*reopened);
+      if (after.jpegQuality == kNew) {
+        EXPECT_EQ(after.broadcasts, before.broadcasts + 1) << "the DEVMODE without its broadcast";
+      } else {
+        EXPECT_EQ(after.jpegQuality, kOld);
+        EXPECT_EQ(after.broadcasts, before.broadcasts) << "a broadcast without its DEVMODE";
+      }
+      if (!fired) {
+        EXPECT_EQ(after.jpegQuality, kNew) << "a commit that met no fault";
+      }
+      reopened.reset();
+      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    }
+    EXPECT_FALSE(fired) << "the commit makes more operations than the loop tries";
+  }
+}
+
+TEST_F(StoreFaultsTest, ACreationThatFailsAnywhereLeavesNothingOrAWholeMachine) {
+  for (const FaultCase& c : kFaults) {
+    SCOPED_TRACE(c.name);
+    bool fired = true;
+    for (long k = 1; fired && k < kMostOperations; ++k) {
+      SCOPED_TRACE("k = " + std::to_string(k));
+      const std::string file = NewFile(k);
+      std::string error;
+      Arm(c.kind, c.error, c.persistent, k);
+      const bool opened = MachineStore::Open(file, &error) != nullptr;
+      fired = Disarm();
+      if (!opened) {
+        // Nothing but, at most, the file itself, whole.
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+          EXPECT_EQ(entry.path().string().rfind(file, 0), 0u) << entry.path();
+          EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
+        }
+      }
+      if (fs::exists(file)) {
+        EXPECT_EQ(IntegrityOf(file), "ok");
+      }
+      auto store = MachineStore::Open(file, &error);
+      ASSERT_NE(store, nullptr) << error;
+      std::vector<std::string> printers;
+      store->Read([&](const Machine& m) { printers = m.Printers(); }, nullptr);
+      EXPECT_EQ(printers, std::vector<std::string>{kPrinter});
+      store.reset();
+      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    }
+    EXPECT_FALSE(fired) << "the creation makes more operations than the loop tries";
+  }
+}
+
+}  // namespace
+}  // namespace ps::sim
+
+int main(int argc, char** argv) {
+  ps::sim::InstallFaultAllocator();
+  sqlite3_initialize();
+  ps::sim::InstallFaultVfs();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
