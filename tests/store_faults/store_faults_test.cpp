@@ -64,6 +64,9 @@ bool Disarm() {
 // ---- A VFS over the default one, failing writes and syncs -------------------
 
 sqlite3_vfs* gBelow = nullptr;
+// Opening a database file for writing fails, as in a folder the user cannot
+// write.
+bool gRefuseWritableOpens = false;
 
 struct FaultFile {
   sqlite3_file base;
@@ -142,6 +145,8 @@ const sqlite3_io_methods kMethods = {3,
 int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   FaultFile* file = Of(f);
   file->base.pMethods = nullptr;
+  if (gRefuseWritableOpens && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE))
+    return SQLITE_CANTOPEN;
   const int rc = gBelow->xOpen(gBelow, name, file->real(), flags, outFlags);
   if (rc == SQLITE_OK && file->real()->pMethods != nullptr) file->base.pMethods = &kMethods;
   return rc;
@@ -266,6 +271,7 @@ class StoreFaultsTest : public ::testing::Test {
   }
   void TearDown() override {
     Disarm();
+    gRefuseWritableOpens = false;
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -317,6 +323,47 @@ TEST_F(StoreFaultsTest, ACommitThatFailsAnywhereLeavesTheOldStateOrTheNew) {
       for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     }
     EXPECT_FALSE(fired) << "the commit makes more operations than the loop tries";
+  }
+}
+
+TEST_F(StoreFaultsTest, AMachineThatCannotBeWrittenIsReadAndAWriteSaysWhy) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    bool diskFull;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a file that cannot be opened for writing", true, false, "the machine is read-only"},
+      {"a full disk", false, true, "the disk is full"},
+  };
+  constexpr int kStored = 40;
+  long n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = NewFile(++n);
+    std::string error;
+    {
+      auto store = MachineStore::Open(file, &error);
+      ASSERT_NE(store, nullptr) << error;
+      ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+      CPrinterSettings(kPrinter).SetJPEGQuality(kStored);
+    }
+    gRefuseWritableOpens = c.readOnly;
+    if (c.diskFull) Arm(Kind::Write, SQLITE_FULL, true, 1);
+    {
+      auto store = MachineStore::Open(file, &error);
+      ASSERT_NE(store, nullptr) << error;
+      EXPECT_EQ(Look(*store).jpegQuality, kStored);
+      {
+        ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+        CPrinterSettings(kPrinter).SetJPEGQuality(kStored + 1);
+      }
+      EXPECT_NE(store->LastFailure().find(c.says), std::string::npos) << store->LastFailure();
+      EXPECT_EQ(Look(*store).jpegQuality, kStored);
+    }
+    gRefuseWritableOpens = false;
+    Disarm();
   }
 }
 
