@@ -11,11 +11,11 @@
 
 namespace pstool {
 
-Tenths ToTenths(double size, const std::string& units, const char* what) {
+PaperDimension ToPaperDimension(double size, const std::string& units, const char* what) {
   if (!std::isfinite(size) || size <= 0) {
     throw Failure(kExitUsage, std::string(what) + ": a size greater than 0 is needed");
   }
-  Tenths t;
+  PaperDimension t;
   if (units == "cm") {
     t.value = std::round(size * 100.0);
   } else if (units == "mm") {
@@ -80,7 +80,8 @@ const host::StoredPaper* FindStored(const host::StoredPapers& stored, const std:
   return nullptr;
 }
 
-Outcome AddPaper(Session& session, const std::string& name, const Tenths& w, const Tenths& h) {
+Outcome AddPaper(Session& session, const std::string& name, const PaperDimension& w,
+                 const PaperDimension& h) {
   Outcome o{nullptr, {}, {}, true, false, {}, {}};
   const std::string library = *host::ToLibrary(name);
   const int id = session.printer().AddCustomPaper(library.c_str(), w.value, h.value, w.units);

@@ -11,7 +11,9 @@
 
 namespace pstool {
 
-struct Tenths {
+// One side of a paper as the library takes it: tenths of a millimetre, or
+// inches, which the library converts itself.
+struct PaperDimension {
   double value = 0;        // as the library takes it with units
   int units = 2;           // 2: tenths of a millimetre; 1: inches
   long long expected = 0;  // tenths of a millimetre stored
@@ -19,7 +21,7 @@ struct Tenths {
 
 // A size in cm, mm, in or tenths (of a millimetre); Failure(kExitUsage),
 // naming what, when it is no size a paper can have.
-Tenths ToTenths(double size, const std::string& units, const char* what);
+PaperDimension ToPaperDimension(double size, const std::string& units, const char* what);
 
 // What a custom paper's name may be, for help and messages.
 inline constexpr const char* kPaperNameAccepted =
@@ -32,6 +34,7 @@ const host::StoredPaper* FindStored(const host::StoredPapers& stored, const std:
 
 // Adds or updates a custom paper and checks what the machine then keeps;
 // the outcome's stored number is the paper's id.
-Outcome AddPaper(Session& session, const std::string& name, const Tenths& w, const Tenths& h);
+Outcome AddPaper(Session& session, const std::string& name, const PaperDimension& w,
+                 const PaperDimension& h);
 
 }  // namespace pstool

@@ -42,14 +42,14 @@ struct StoredPapers {
 };
 StoredPapers ReadStoredPapers(const std::string& printer);
 
-// Which conversion a text takes on its way back from the library.
-enum class Back { Oem, Ansi };
+// The code page a getter's text comes back from the library in.
+enum class GetterCodePage { Oem, Ansi };
 // UTF-8 to the text a setter takes; nothing when it cannot be represented.
 std::optional<std::string> ToLibrary(const std::string& utf8);
 // A getter's text to UTF-8.
-std::string FromLibrary(const char* text, Back back);
+std::string FromLibrary(const char* text, GetterCodePage codePage);
 // What a getter gives back for a text a setter took (code pages may differ).
-std::string RoundTrip(const std::string& utf8, Back back);
+std::string RoundTrip(const std::string& utf8, GetterCodePage codePage);
 // A command-line argument to UTF-8.
 std::string FromArgument(const char* argument);
 

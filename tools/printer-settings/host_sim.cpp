@@ -112,8 +112,8 @@ StoredPapers ReadStoredPapers(const std::string& printer) {
 
 // The stand-in machine's code pages are UTF-8 both ways.
 std::optional<std::string> ToLibrary(const std::string& utf8) { return utf8; }
-std::string FromLibrary(const char* text, Back) { return text != nullptr ? text : ""; }
-std::string RoundTrip(const std::string& utf8, Back) { return utf8; }
+std::string FromLibrary(const char* text, GetterCodePage) { return text != nullptr ? text : ""; }
+std::string RoundTrip(const std::string& utf8, GetterCodePage) { return utf8; }
 std::string FromArgument(const char* argument) { return argument; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }

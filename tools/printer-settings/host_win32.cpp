@@ -108,7 +108,7 @@ std::vector<std::string> Printers() {
   const auto* info = reinterpret_cast<const PRINTER_INFO_4A*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
     if (info[i].pPrinterName != nullptr)
-      names.push_back(FromLibrary(info[i].pPrinterName, Back::Ansi));
+      names.push_back(FromLibrary(info[i].pPrinterName, GetterCodePage::Ansi));
   }
   return names;
 }
@@ -119,7 +119,7 @@ std::string DefaultPrinter() {
   if (size == 0) return {};
   std::string name(size, '\0');
   if (!GetDefaultPrinterA(name.data(), &size)) return {};
-  return FromLibrary(name.c_str(), Back::Ansi);
+  return FromLibrary(name.c_str(), GetterCodePage::Ansi);
 }
 
 StoredPapers ReadStoredPapers(const std::string& printer) {
@@ -153,19 +153,21 @@ std::optional<std::string> ToLibrary(const std::string& utf8) {
   return ansi;
 }
 
-std::string FromLibrary(const char* text, Back back) {
+std::string FromLibrary(const char* text, GetterCodePage codePage) {
   if (text == nullptr) return {};
-  return Utf8(Wide(text, back == Back::Oem ? CP_OEMCP : CP_ACP));
+  return Utf8(Wide(text, codePage == GetterCodePage::Oem ? CP_OEMCP : CP_ACP));
 }
 
-std::string RoundTrip(const std::string& utf8, Back back) {
-  if (back == Back::Ansi) return utf8;
+std::string RoundTrip(const std::string& utf8, GetterCodePage codePage) {
+  if (codePage == GetterCodePage::Ansi) return utf8;
   // In through the ANSI code page, out through the OEM one.
   const std::string oem = Narrow(Wide(utf8, CP_UTF8), CP_OEMCP);
-  return FromLibrary(oem.c_str(), Back::Oem);
+  return FromLibrary(oem.c_str(), GetterCodePage::Oem);
 }
 
-std::string FromArgument(const char* argument) { return FromLibrary(argument, Back::Ansi); }
+std::string FromArgument(const char* argument) {
+  return FromLibrary(argument, GetterCodePage::Ansi);
+}
 
 bool StandardOutputIsTerminal() {
   DWORD mode = 0;

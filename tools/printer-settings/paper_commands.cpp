@@ -63,8 +63,8 @@ int PapersList(const GlobalOptions& options) {
 
 int PapersAdd(const GlobalOptions& options, const std::string& name, const PaperSize& size) {
   CheckPaperName(name);
-  const Tenths w = ToTenths(size.width, size.units, "width");
-  const Tenths h = ToTenths(size.height, size.units, "height");
+  const PaperDimension w = ToPaperDimension(size.width, size.units, "width");
+  const PaperDimension h = ToPaperDimension(size.height, size.units, "height");
   Session session(options);
   const bool existed = FindStored(host::ReadStoredPapers(session.name()), name) != nullptr;
   Outcome o = AddPaper(session, name, w, h);
@@ -125,8 +125,8 @@ int PapersSelect(const GlobalOptions& options, const std::string& paper) {
 }
 
 int PapersSize(const GlobalOptions& options, const PaperSize& size) {
-  const long long width = ToTenths(size.width, size.units, "width").expected;
-  const long long height = ToTenths(size.height, size.units, "height").expected;
+  const long long width = ToPaperDimension(size.width, size.units, "width").expected;
+  const long long height = ToPaperDimension(size.height, size.units, "height").expected;
   Session session(options);
   if (FindPaper(session.papers(), kCustomSizeId) == nullptr) {
     throw Failure(

@@ -25,7 +25,7 @@ using json = nlohmann::ordered_json;
 
 struct NewPaper {
   std::string name;
-  Tenths width, height;
+  PaperDimension width, height;
 };
 
 // A profile read and checked in its form, before any printer is opened.
@@ -62,7 +62,7 @@ Profile ReadProfile(const std::string& file) {
   auto tenths = [&](const json& j, const char* what) {
     if (!j.is_number_integer())
       throw Failure(kExitUsage, file + ": " + what + " is not a whole number");
-    return ToTenths(j.get<double>(), "tenths", what);
+    return ToPaperDimension(j.get<double>(), "tenths", what);
   };
   if (profile.contains("custom-papers")) {
     const json& list = profile["custom-papers"];

@@ -17,8 +17,10 @@ constexpr long long kShortMin = -32768;
 constexpr long long kShortMax = 32767;
 
 Value Num(long long n) { return Value{n, {}}; }
-Value Oem(const char* text) { return Value{0, host::FromLibrary(text, host::Back::Oem)}; }
-Value Ansi(const char* text) { return Value{0, host::FromLibrary(text, host::Back::Ansi)}; }
+Value Oem(const char* text) { return Value{0, host::FromLibrary(text, host::GetterCodePage::Oem)}; }
+Value Ansi(const char* text) {
+  return Value{0, host::FromLibrary(text, host::GetterCodePage::Ansi)};
+}
 // Texts are checked before any setter runs, so the conversion succeeds here.
 std::string Lib(const Value& v) { return host::ToLibrary(v.text).value_or(std::string()); }
 int Int(const Value& v) { return static_cast<int>(v.number); }

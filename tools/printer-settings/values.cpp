@@ -271,8 +271,8 @@ Value Expected(const Setting& s, const Value& v) {
     out.number = std::clamp(v.number, s.clampMin, s.clampMax);
   }
   if (s.kind == Kind::Text) {
-    out.text = host::RoundTrip(
-        v.text, s.capacityIn == Capacity::Bytes ? host::Back::Ansi : host::Back::Oem);
+    out.text = host::RoundTrip(v.text, s.capacityIn == Capacity::Bytes ? host::GetterCodePage::Ansi
+                                                                       : host::GetterCodePage::Oem);
   }
   if (s.kind == Kind::Paper) out.text.clear();
   return out;
