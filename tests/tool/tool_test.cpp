@@ -710,3 +710,19 @@ TEST_F(ToolTest, HelpExplainsCommandsSettingsAndExitStatuses) {
 
 }  // namespace
 }  // namespace pstool::test
+
+namespace pstool::test {
+namespace {
+
+TEST_F(ToolTest, ResetPutsTheDevModeSettingsBackAndSaysWhenNothingChanged) {
+  Ok({"set", "jpeg-quality=20", "orientation=landscape"});
+  const std::string done = Ok({"reset"});
+  EXPECT_NE(done.find("are the printer's defaults again"), std::string::npos) << done;
+  EXPECT_EQ(Ok({"get", "jpeg-quality"}), "75\n");
+  const std::string again = Ok({"reset"});
+  EXPECT_NE(again.find("nothing changed"), std::string::npos) << again;
+  EXPECT_EQ(Run({"--printer", "No Such Printer", "reset"}).status, 3);
+}
+
+}  // namespace
+}  // namespace pstool::test

@@ -14,6 +14,7 @@ constexpr Command kCommands[] = {
     {"footer", "show the page footer, or change the fields given", SetUpFooter},
     {"export", "write every setting of the printer as a JSON profile", SetUpExport},
     {"import", "apply a profile, listing what did not take", SetUpImport},
+    {"reset", "put the DEVMODE settings back to the printer's defaults", SetUpReset},
     {"machine", "manage the stand-in machine (Linux): printers and registry views", SetUpMachine},
     {"version", "show the tool's version", SetUpVersion},
     {"__complete", "candidates for the word being completed in a shell", SetUpComplete, true},

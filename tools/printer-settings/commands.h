@@ -51,6 +51,7 @@ void SetUpFooter(CLI::App& command, CommandLine& line);
 void SetUpPapers(CLI::App& command, CommandLine& line);      // paper_commands.cpp
 void SetUpExport(CLI::App& command, CommandLine& line);      // profile_export.cpp
 void SetUpImport(CLI::App& command, CommandLine& line);      // profile_import.cpp
+void SetUpReset(CLI::App& command, CommandLine& line);       // reset_command.cpp
 void SetUpVersion(CLI::App& command, CommandLine& line);     // version_command.cpp
 void SetUpComplete(CLI::App& command, CommandLine& line);    // completion.cpp
 void SetUpManualPage(CLI::App& command, CommandLine& line);  // manual_page.cpp
