@@ -69,3 +69,12 @@ target_include_directories(ps_cross_arch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(ps_cross_arch PRIVATE printersettings winspool advapi32)
 target_link_options(ps_cross_arch PRIVATE -static-libgcc -static-libstdc++ -static)
 add_dependencies(ps_cross_arch ps_test_driver)
+
+# The distributable: this build's zip, unpacked, and a host project built
+# against it with the cross compiler, run under Wine.
+add_test(NAME consumer_zip
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/consumer/windows.sh ${CMAKE_BINARY_DIR}
+    ${CMAKE_TOOLCHAIN_FILE} ${CMAKE_CURRENT_BINARY_DIR}/consumer ${PS_WINE_STATE})
+set_tests_properties(consumer_zip PROPERTIES
+  FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 300
+  PASS_REGULAR_EXPRESSION "compiler command.*orientation set and read back")

@@ -1,0 +1,56 @@
+#!/bin/bash
+# Packs a Windows build into its zip, unpacks it, and builds the host project
+# against the unpacked tree with the cross compiler, once with find_package
+# and once with a plain compiler command; each host runs under Wine (in the
+# prefix of tests/win32/wine-env.sh) against the print server's printer,
+# with the DLL from the zip beside it.
+#   windows.sh BUILD_DIR TOOLCHAIN_FILE WORK_DIR WINE_STATE
+set -euo pipefail
+build=${1:?build directory}
+toolchain=${2:?toolchain file}
+work=${3:?work directory}
+state=${4:?Wine state directory}
+here=$(cd "$(dirname "$0")" && pwd)
+wine_env=$here/../win32/wine-env.sh
+
+rm -rf "$work"
+mkdir -p "$work/unpacked"
+cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >/dev/null
+zip=$(ls "$work"/packages/printer-settings-*.zip)
+echo "== $(basename "$zip")"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+tree=$(ls -d "$work"/unpacked/printer-settings-*)
+missing=0
+for file in bin/printersettings.dll lib/libprintersettings.dll.a include/printer_settings.h \
+  lib/cmake/PrinterSettings/PrinterSettingsConfig.cmake lib/pkgconfig/printersettings.pc \
+  README.md LICENSE; do
+  [ -f "$tree/$file" ] || { echo "the zip lacks $file" >&2; missing=1; }
+done
+[ $missing = 0 ]
+(cd "$tree" && find . -type f | sort | sed 's|^\./|  |')
+
+# The print server's queue, when the run has one.
+printer=$(sed -n 's/^PS_SERVER_PRINTER=//p' "$state/env" 2>/dev/null || true)
+printer=${printer:-ps-print-server}
+
+run_host() {
+  cp "$tree/bin/printersettings.dll" "$(dirname "$1")/"
+  bash "$wine_env" run "$state" "$1" "$printer"
+}
+
+echo "== find_package"
+# A cross toolchain searches packages under its own root only; the package
+# directory is named outright.
+cmake -S "$here" -B "$work/cmake-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DPrinterSettings_DIR="$tree/lib/cmake/PrinterSettings" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+run_host "$work/cmake-build/consumer_host.exe"
+
+echo "== compiler command"
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' "$toolchain")
+mkdir -p "$work/plain"
+# -static links the host's own C++ runtime in; with it -l finds static
+# archives only, so the import library is named by its path.
+"$compiler" -std=c++20 -I"$tree/include" "$here/host.cpp" "$tree/lib/libprintersettings.dll.a" \
+  -static -o "$work/plain/host.exe"
+run_host "$work/plain/host.exe"
