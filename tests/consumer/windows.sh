@@ -21,7 +21,8 @@ echo "== $(basename "$zip")"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 tree=$(ls -d "$work"/unpacked/printer-settings-*)
 missing=0
-for file in bin/printersettings.dll lib/libprintersettings.dll.a include/printer_settings.h \
+for file in bin/printersettings.dll bin/printer-settings.exe lib/libprintersettings.dll.a \
+  include/printer_settings.h \
   lib/cmake/PrinterSettings/PrinterSettingsConfig.cmake lib/pkgconfig/printersettings.pc \
   README.md LICENSE; do
   [ -f "$tree/$file" ] || { echo "the zip lacks $file" >&2; missing=1; }
