@@ -14,8 +14,22 @@ install(TARGETS printersettings EXPORT PrinterSettingsTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Beside the import library, the module-definition file a Visual C++ host
-# makes its own import library of the C interface from.
-if(WIN32)
+# makes its own import library of the C interface from. 64-bit Windows has
+# one calling convention and no name@N: that build's copy lists the names
+# without the suffix.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS include/printer_settings_c.def)
+  file(READ include/printer_settings_c.def PS_C_DEF_TEXT)
+  string(REGEX REPLACE "@[0-9]+" "" PS_C_DEF_TEXT "${PS_C_DEF_TEXT}")
+  string(REGEX REPLACE "(^|\n);[^\n]*" "" PS_C_DEF_TEXT "${PS_C_DEF_TEXT}")
+  string(STRIP "${PS_C_DEF_TEXT}" PS_C_DEF_TEXT)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/printer_settings_c.def
+    "; The C interface's exports, for an import library of the 64-bit Windows DLL.\n"
+    ";   lib /def:printer_settings_c.def /machine:x64 /name:printersettings.dll\n"
+    "${PS_C_DEF_TEXT}\n")
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/printer_settings_c.def
+    DESTINATION ${CMAKE_INSTALL_LIBDIR})
+elseif(WIN32)
   install(FILES include/printer_settings_c.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 install(EXPORT PrinterSettingsTargets
