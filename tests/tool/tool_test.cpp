@@ -32,7 +32,7 @@ struct RowCase {
 const RowCase kRows[] = {
     {"orientation", "landscape", "landscape", "landscape"},
     {"resolution", "600", "600", "600"},
-    {"page-size", "custom-size", "256 (custom size)", 256},
+    {"page-size", "custom-size", "256 (custom size)", "custom-size"},
     {"page-width", "2500", "2500", 2500},
     {"page-height", "3000", "3000", 3000},
     {"color-depth", "256-grays", "256-grays", "256-grays"},
@@ -201,6 +201,36 @@ TEST_F(ToolTest, ExportThenImportIntoAnotherPrinterReproducesEverySetting) {
   EXPECT_NE(
       Ok({"--printer", "Second", "import", file.string()}).find(": 0 changed, 0 did not take"),
       std::string::npos);
+}
+
+// A setting keeps one JSON type whatever its value: enumerations and papers
+// are strings even for a number without a name or a built-in paper, and an
+// import still takes the numbers profiles held before.
+TEST_F(ToolTest, ProfilesKeepOneJsonTypePerSetting) {
+  Ok({"set", "image-format=7", "resolution=300", "page-size=258"});
+  const json settings = Profile("Virtual Printer")["settings"];
+  EXPECT_EQ(settings["image-format"], "7");
+  EXPECT_EQ(settings["resolution"], "300");
+  EXPECT_EQ(settings["page-size"], "test page 2s");
+  const json shown = json::parse(Ok({"get", "image-format", "resolution", "page-size", "--json"}));
+  for (const char* name : {"image-format", "resolution", "page-size"}) {
+    EXPECT_TRUE(shown.at(name).is_string()) << name;
+  }
+
+  const fs::path old = dir_ / "old.json";
+  WriteFile(old,
+            R"({"printer-settings-profile": 1, "settings": {"image-format": 2, "page-size": 257,)"
+            R"( "dither": 1, "jpeg-quality": 40}})");
+  Ok({"import", old.string()});
+  const json after = Profile("Virtual Printer")["settings"];
+  EXPECT_EQ(after["image-format"], "tiff");
+  EXPECT_EQ(after["page-size"], "test page 1s");
+  EXPECT_EQ(after["dither"], "ordered");
+  EXPECT_EQ(after["jpeg-quality"], 40);
+  // What export writes, import takes back unchanged.
+  const fs::path file = dir_ / "again.json";
+  Ok({"export", file.string()});
+  EXPECT_NE(Ok({"import", file.string()}).find(": 0 changed, 0 did not take"), std::string::npos);
 }
 
 TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {

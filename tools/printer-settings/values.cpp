@@ -251,15 +251,21 @@ nlohmann::ordered_json ToJson(const Setting& s, const Value& v, bool showSecrets
       return v.number != 0;
     case Kind::Integer:
       return v.number;
+    // One JSON type per setting whatever its value: an enumeration is a
+    // string, its value's name or, for a number without one, the number in
+    // decimal; a paper is a string, its name ("custom-size" for the
+    // custom-size paper), or its id in decimal when the catalogue lacks it.
+    // Import takes these and the numbers profiles held before.
     case Kind::Enum: {
       const char* name = NameOf(s, v.number);
       if (name != nullptr) return name;
-      return v.number;
+      return std::to_string(v.number);
     }
     case Kind::Paper: {
+      if (v.number == kCustomSizeId) return "custom-size";
       const Paper* p = FindPaper(papers, v.number);
-      if (p != nullptr && p->origin == Paper::Origin::Custom) return p->name;
-      return v.number;
+      if (p != nullptr) return p->name;
+      return std::to_string(v.number);
     }
   }
   return nullptr;

@@ -29,8 +29,9 @@ enum class Shown { Escaped, Raw };
 // For people; a secret is masked unless shown.
 std::string Display(const Setting& s, const Value& v, bool showSecrets,
                     const std::vector<Paper>& papers, Shown shown = Shown::Escaped);
-// For profiles and --json; a custom paper is named, since its id is the
-// printer's own.
+// For profiles and --json, one JSON type per setting: a number, a boolean,
+// or a string (texts, enumerations, papers by name, since a custom paper's
+// id is the printer's own).
 nlohmann::ordered_json ToJson(const Setting& s, const Value& v, bool showSecrets,
                               const std::vector<Paper>& papers);
 
