@@ -32,6 +32,10 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
 elseif(WIN32)
   install(FILES include/printer_settings_c.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
+# And the C interface's import library made from it, for MinGW hosts.
+if(WIN32)
+  install(FILES ${PS_CAPI_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 install(EXPORT PrinterSettingsTargets
   NAMESPACE PrinterSettings::
   DESTINATION ${PS_PACKAGE_DIR})
