@@ -6,7 +6,8 @@
 // a setter, commits before it returns. Nothing is cached between calls.
 //
 // Conventions shared by every member:
-// - No exception leaves the library.
+// - No exception leaves the library. A store that finds no memory fails as
+//   one that cannot be reached.
 // - A setter whose store cannot be reached does nothing.
 // - A getter whose store cannot be reached returns the fallback named in its
 //   comment.

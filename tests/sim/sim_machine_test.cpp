@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/sim/failing_calls.h"
 #include "platform/sim/machine.h"
 #include "support/test_machine.h"
 
@@ -38,9 +39,11 @@ TEST(SimMachineTest, InstallsNestAndRestore) {
       ScopedInstall b(inner);
       EXPECT_TRUE(Opens("Inner"));
       EXPECT_FALSE(Opens("Outer"));
-      EXPECT_EQ(&TheRegistry(), &inner.Registry());
-      EXPECT_EQ(&TheCodePages(), &inner.CodePages());
-      EXPECT_EQ(&TheBroadcast(), &inner.Broadcast());
+      // The library's calls reach the innermost machine's interfaces.
+      EXPECT_EQ(&ps::sim::InstalledRegistry(), &inner.Registry());
+      EXPECT_EQ(&ps::sim::InstalledCodePages(), &inner.CodePages());
+      EXPECT_EQ(&ps::sim::InstalledBroadcast(), &inner.Broadcast());
+      EXPECT_EQ(&ps::sim::InstalledSpooler(), &inner.Spooler());
     }
     EXPECT_TRUE(Opens("Outer"));
   }

@@ -8,6 +8,7 @@
 #include "platform/le_bytes.h"
 #include "platform/platform.h"
 #include "platform/sim/case_fold.h"
+#include "platform/sim/failing_calls.h"
 #include "platform/sim/machine_impl.h"
 #include "platform/sim/persistent_store.h"
 #include "platform/sim/registry_tree.h"
@@ -356,24 +357,33 @@ Machine& CurrentMachine() {
 
 }  // namespace ps::sim
 
-namespace ps::platform {
+namespace ps::sim {
 
 // The default machine's calls go through its store, which keeps it in a file.
-Registry& TheRegistry() {
-  sim::Machine* m = sim::gInstalled.load();
-  return m != nullptr ? m->Registry() : sim::DefaultRegistry();
+platform::Registry& InstalledRegistry() {
+  Machine* m = gInstalled.load();
+  return m != nullptr ? m->Registry() : DefaultRegistry();
 }
-Spooler& TheSpooler() {
-  sim::Machine* m = sim::gInstalled.load();
-  return m != nullptr ? m->Spooler() : sim::DefaultSpooler();
+platform::Spooler& InstalledSpooler() {
+  Machine* m = gInstalled.load();
+  return m != nullptr ? m->Spooler() : DefaultSpooler();
 }
-Broadcast& TheBroadcast() {
-  sim::Machine* m = sim::gInstalled.load();
-  return m != nullptr ? m->Broadcast() : sim::DefaultBroadcast();
+platform::Broadcast& InstalledBroadcast() {
+  Machine* m = gInstalled.load();
+  return m != nullptr ? m->Broadcast() : DefaultBroadcast();
 }
-CodePages& TheCodePages() {
-  sim::Machine* m = sim::gInstalled.load();
-  return m != nullptr ? m->CodePages() : sim::DefaultCodePages();
+platform::CodePages& InstalledCodePages() {
+  Machine* m = gInstalled.load();
+  return m != nullptr ? m->CodePages() : DefaultCodePages();
 }
+
+}  // namespace ps::sim
+
+namespace ps::platform {
+
+Registry& TheRegistry() { return sim::GuardedRegistry(); }
+Spooler& TheSpooler() { return sim::GuardedSpooler(); }
+Broadcast& TheBroadcast() { return sim::GuardedBroadcast(); }
+CodePages& TheCodePages() { return sim::GuardedCodePages(); }
 
 }  // namespace ps::platform

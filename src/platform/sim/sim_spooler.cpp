@@ -76,10 +76,13 @@ bool SimSpooler::OpenPrinterA(const char* name, PrinterHandle* handle,
     Fail(platform::kErrorAccessDenied);
     return false;
   }
+  // The handle is the last thing made, so that a call failing for want of
+  // memory leaves nothing open.
+  SpoolerCounts& counts = m_.counts[p->id];
   const PrinterHandle h = m_.nextPrinter;
-  m_.nextPrinter += 8;
   m_.openPrinters[h] = p->id;
-  ++m_.counts[p->id].openPrinter;
+  m_.nextPrinter += 8;
+  ++counts.openPrinter;
   *handle = h;
   return true;
 }
