@@ -72,6 +72,69 @@ TEST_F(RegistryFactsTest, SubkeysEnumerateInCaseInsensitiveOrder) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"alpha2", u"beta", u"Gamma", u"zeta"}));
 }
 
+// The registry folds the simple upper case of letters well past Latin-1,
+// and keeps four letters apart from the capitals they resemble.
+TEST_F(RegistryFactsTest, KeyNamesFoldTheLettersThePlatformFolds) {
+  struct Case {
+    const char* what;
+    char16_t created, opened;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Latin Extended-B f with hook", u'\u0192', u'\u0191', true},
+      {"Latin Extended Additional", u'\u1E01', u'\u1E00', true},
+      {"Greek Extended", u'\u1F00', u'\u1F08', true},
+      {"Armenian", u'\u0561', u'\u0531', true},
+      {"Cherokee small letter", u'\u13F8', u'\u13F0', true},
+      {"Roman numeral", u'\u2170', u'\u2160', true},
+      {"circled letter", u'\u24D0', u'\u24B6', true},
+      {"fullwidth letter", u'\uFF41', u'\uFF21', true},
+      {"Cyrillic", u'\u0436', u'\u0416', true},
+      {"micro sign and capital mu", u'\u00B5', u'\u039C', false},
+      {"dotless i and I", u'\u0131', u'I', false},
+      {"final sigma and capital sigma", u'\u03C2', u'\u03A3', false},
+      {"long s and S", u'\u017F', u'S', false},
+  };
+  WChar tag = u'a';  // each case under a name of its own
+  for (const Case& c : cases) {
+    const WChar created[] = {u'k', tag, c.created, 0};
+    const WChar opened[] = {u'k', tag, c.opened, 0};
+    ++tag;
+    OpenKey key;
+    ASSERT_EQ(TheRegistry().CreateKeyExW(base_.get(), created, 0, nullptr, 0, kKeyAllAccess,
+                                         nullptr, key.out(), nullptr),
+              kErrorSuccess)
+        << c.what;
+    key.Close();
+    EXPECT_EQ(TheRegistry().OpenKeyExW(base_.get(), opened, 0, kKeyRead, key.out()),
+              c.same ? kErrorSuccess : kErrorFileNotFound)
+        << c.what;
+  }
+}
+
+// Windows keeps key names to 255 characters. (Wine also takes 256; only
+// lengths both refuse are checked here.)
+TEST_F(RegistryFactsTest, KeyNamesLongerThan255CharactersAreRefused) {
+  for (std::size_t length : {255, 257, 300}) {
+    const std::u16string name(length, u'n');
+    const std::u16string path = u"x\\" + name;
+    const long want = length <= 255 ? kErrorSuccess : kErrorInvalidParameter;
+    OpenKey key;
+    EXPECT_EQ(TheRegistry().CreateKeyExW(base_.get(), name.c_str(), 0, nullptr, 0, kKeyAllAccess,
+                                         nullptr, key.out(), nullptr),
+              want)
+        << length;
+    key.Close();
+    EXPECT_EQ(TheRegistry().OpenKeyExW(base_.get(), name.c_str(), 0, kKeyRead, key.out()), want)
+        << length;
+    key.Close();
+    EXPECT_EQ(TheRegistry().CreateKeyExW(base_.get(), path.c_str(), 0, nullptr, 0, kKeyAllAccess,
+                                         nullptr, key.out(), nullptr),
+              want)
+        << "as the second part of a path, " << length;
+  }
+}
+
 TEST_F(RegistryFactsTest, PathShapes) {
   Create("Alpha");
   struct Case {
@@ -154,6 +217,52 @@ TEST_F(RegistryFactsTest, ValuesComeBackAsStored) {
             kErrorSuccess);
   EXPECT_GE(size, 3u);
   EXPECT_EQ(std::memcmp(read, text, 3), 0);
+}
+
+class CodePageFactsTest : public MachineTest {};
+
+// Code page 1252 leaves five bytes unassigned; the platform maps them to the
+// C1 controls of the same value and back, as valid text.
+TEST_F(CodePageFactsTest, The1252HolesMapToTheirC1ControlsBothWays) {
+  constexpr std::uint32_t kMbErrInvalidChars = 0x8;
+  for (unsigned char byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    const char in[] = {static_cast<char>(byte)};
+    for (std::uint32_t flags : {0u, kMbErrInvalidChars}) {
+      WChar out[2] = {0xEEEE, 0xEEEE};
+      EXPECT_EQ(TheCodePages().MultiByteToWideChar(1252, flags, in, 1, out, 2), 1) << int(byte);
+      EXPECT_EQ(out[0], byte) << int(byte);
+    }
+    const WChar unit[] = {static_cast<WChar>(byte)};
+    char back[2] = {'#', '#'};
+    bool used = true;
+    EXPECT_EQ(TheCodePages().WideCharToMultiByte(1252, 0, unit, 1, back, 2, nullptr, &used), 1);
+    EXPECT_EQ(static_cast<unsigned char>(back[0]), byte);
+    EXPECT_FALSE(used) << int(byte);
+  }
+}
+
+// A character the code page lacks takes its best-fit byte, without the
+// default character, unless WC_NO_BEST_FIT_CHARS asks for the default.
+TEST_F(CodePageFactsTest, CharactersThe1252CodePageLacksBestFitUnlessAskedNotTo) {
+  constexpr std::uint32_t kWcNoBestFitChars = 0x400;
+  struct Case {
+    WChar unit;
+    char fit;  // 0: none, the default character
+  };
+  const Case cases[] = {
+      {u'\u03A9', 'O'}, {u'\u0131', 'i'}, {u'\uFF41', 'a'}, {u'\u0100', 'A'}, {u'\u4E00', 0}};
+  for (const Case& c : cases) {
+    for (std::uint32_t flags : {0u, kWcNoBestFitChars}) {
+      const WChar unit[] = {c.unit};
+      char out[2] = {'#', '#'};
+      bool used = false;
+      EXPECT_EQ(TheCodePages().WideCharToMultiByte(1252, flags, unit, 1, out, 2, nullptr, &used),
+                1);
+      const bool fits = c.fit != 0 && flags == 0;
+      EXPECT_EQ(out[0], fits ? c.fit : '?') << int(c.unit) << " flags " << flags;
+      EXPECT_EQ(used, !fits) << int(c.unit) << " flags " << flags;
+    }
+  }
 }
 
 class SpoolerFactsTest : public MachineTest {};

@@ -66,6 +66,40 @@ TEST_F(SimRegistryTest, NamesCompareCaseInsensitively) {
             (std::vector<std::uint8_t>{7, 0, 0, 0}));
 }
 
+// Windows refuses key names of 256 characters and more. Wine takes 256 as
+// well (the shared facts test checks only what both refuse); the stand-in
+// follows Windows. The set-up interface cannot plant such a key either.
+TEST_F(SimRegistryTest, KeyNamesOf256CharactersAreRefusedAsWindowsDoes) {
+  HKey key = 0;
+  for (const std::size_t length : {256, 257}) {
+    const std::string name(length, 'n');
+    EXPECT_EQ(Create(kHkeyCurrentUser, ("Software\\" + name).c_str(), kKeyAllAccess, &key, nullptr),
+              kErrorInvalidParameter)
+        << length;
+    EXPECT_EQ(Open(kHkeyCurrentUser, ("Software\\" + name).c_str(), kKeyRead, &key),
+              kErrorInvalidParameter)
+        << length;
+    m_.CreateKey(Hive::CurrentUser, View::Default, "Software\\" + name);
+    EXPECT_FALSE(m_.KeyExists(Hive::CurrentUser, View::Default, "Software\\" + name));
+  }
+  ASSERT_EQ(Create(kHkeyCurrentUser, ("Software\\" + std::string(255, 'n')).c_str(), kKeyAllAccess,
+                   &key, nullptr),
+            kErrorSuccess);
+  Close(key);
+}
+
+// Windows documents no order for enumerated subkeys; its hives keep them
+// sorted by upper-cased name, and so does the stand-in: "beta" (B E) before
+// "b_1" (B _). Wine sorts lower-cased text and lists "b_1" first, so the
+// shared tests never depend on the order of such names; this is a test of
+// the stand-in's model alone.
+TEST_F(SimRegistryTest, SubkeysWithPunctuationEnumerateByUpperCasedName) {
+  for (const char* name : {"b_1", "beta", "b[", "B]", "bz", "b\xC3\xA9", "b\xC4\x81"})
+    m_.CreateKey(Hive::CurrentUser, View::Default, std::string("Software\\P\\") + name);
+  EXPECT_EQ(m_.SubKeys(Hive::CurrentUser, View::Default, "Software\\P"),
+            (std::vector<std::string>{"beta", "bz", "b[", "B]", "b_1", "b\xC3\xA9", "b\xC4\x81"}));
+}
+
 TEST_F(SimRegistryTest, SubkeysEnumerateInCaseInsensitiveOrder) {
   for (const char* name : {"zeta", "Gamma", "alpha2", "beta", "Alpha"}) {
     m_.CreateKey(Hive::LocalMachine, View::View64, std::string("Software\\P\\") + name);

@@ -8,8 +8,11 @@
 
 namespace ps::sim {
 
-// Simple (one-to-one) upper-casing of one UTF-16 unit: ASCII, Latin-1,
-// Latin Extended-A, basic Greek and Cyrillic. Other units map to themselves.
+// Upper-casing of one UTF-16 unit as the platform folds key and printer
+// names: Unicode's simple upper case across the BMP (Latin, Greek and its
+// extended block, Cyrillic, Armenian, Georgian, Cherokee, Roman numerals,
+// circled and fullwidth letters, ...), but not the micro sign, dotless i,
+// long s or final sigma. Other units map to themselves.
 char16_t UpperCase(char16_t c);
 
 // <0, 0, >0 comparing the upper-cased units.

@@ -44,6 +44,7 @@ long RegistryTree::Split(std::u16string_view path, std::vector<std::u16string>* 
     const std::size_t end = path.find(u'\\', start);
     const std::size_t stop = end == std::u16string_view::npos ? path.size() : end;
     if (stop == start) return platform::kErrorBadPathname;
+    if (stop - start > kLongestKeyName) return platform::kErrorInvalidParameter;
     parts->emplace_back(path.substr(start, stop - start));
     if (end == std::u16string_view::npos) break;
     start = end + 1;
@@ -64,7 +65,10 @@ const KeyRecord* RegistryTree::Key(std::uint64_t id) const {
 std::uint64_t RegistryTree::Step(std::uint64_t from, std::u16string_view name, View view) const {
   const KeyRecord* key = Key(from);
   if (key == nullptr) return 0;
-  // Children are kept in case-insensitive order, so a binary search finds one.
+  // Children are kept in the order of their upper-cased names, so a binary
+  // search finds one. It is also the enumeration order: Windows promises
+  // none, but its hives keep subkeys sorted so (Wine, which sorts lower-cased
+  // names, differs for "[ \\ ] ^ _" and non-ASCII letters).
   const auto& children = key->children;
   auto pos = std::lower_bound(children.begin(), children.end(), name,
                               [this](std::uint64_t a, std::u16string_view n) {

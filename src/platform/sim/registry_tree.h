@@ -2,6 +2,7 @@
 // RegistryState, with no handles or access checks (sim_registry adds those).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 
 namespace ps::sim {
 
+// Windows keeps key names to 255 characters and refuses longer ones.
+inline constexpr std::size_t kLongestKeyName = 255;
+
 class RegistryTree {
  public:
   explicit RegistryTree(RegistryState& state) : s_(state) {}
@@ -22,7 +26,8 @@ class RegistryTree {
   static void Initialise(RegistryState& state);
 
   // Splits a subkey path. A trailing backslash is allowed; a leading one, or
-  // an empty component inside, is platform::kErrorBadPathname.
+  // an empty component inside, is platform::kErrorBadPathname; a component
+  // longer than kLongestKeyName units is ERROR_INVALID_PARAMETER.
   static long Split(std::u16string_view path, std::vector<std::u16string>* parts);
 
   KeyRecord* Key(std::uint64_t id);

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/le_bytes.h"
+#include "platform/sim/best_fit.h"
 #include "platform/sim/case_fold.h"
 #include "platform/sim/machine.h"
 
@@ -62,12 +64,17 @@ iconv_t Descriptor(std::uint32_t codePage, bool toWide) {
   return cache.Get(codePage, toWide);
 }
 
+constexpr std::uint32_t kWcNoBestFitChars = 0x400;
+
+// The five bytes 1252 assigns no character; the platform maps them to the
+// C1 controls of the same value, both ways, as valid text.
+bool Is1252Hole(std::uint32_t value) {
+  return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+}
+
 // What an undecodable byte becomes with flags 0.
-char16_t ReplacementFor(std::uint32_t codePage, unsigned char byte) {
-  if (codePage == platform::kCpUtf8) return 0xFFFD;
-  // The five holes of 1252 decode to the C1 controls of the same value.
-  if (codePage == 1252) return static_cast<char16_t>(byte);
-  return u'?';
+char16_t ReplacementFor(std::uint32_t codePage) {
+  return codePage == platform::kCpUtf8 ? 0xFFFD : u'?';
 }
 
 }  // namespace
@@ -99,9 +106,15 @@ bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, 
     if (rc != static_cast<std::size_t>(-1)) break;
     if (err == E2BIG) continue;
     // EILSEQ or EINVAL: one byte that does not decode.
+    if (codePage == 1252 && Is1252Hole(static_cast<unsigned char>(text[pos]))) {
+      out->push_back(static_cast<char16_t>(static_cast<unsigned char>(text[pos])));
+      ++pos;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      continue;
+    }
     *invalid = true;
     if (strict) return true;
-    out->push_back(ReplacementFor(codePage, static_cast<unsigned char>(text[pos])));
+    out->push_back(ReplacementFor(codePage));
     ++pos;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
@@ -109,7 +122,7 @@ bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, 
 }
 
 bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defaultChar,
-                    std::string* out, bool* usedDefault) {
+                    std::string* out, bool* usedDefault, bool bestFit) {
   *usedDefault = false;
   out->clear();
   iconv_t cd = Descriptor(codePage, false);
@@ -155,9 +168,20 @@ bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defau
       continue;
     }
     if (err == E2BIG) continue;
-    // A character the code page has no byte for.
-    out->push_back(defaultChar);
-    *usedDefault = true;
+    // A character the code page has no byte for: one of 1252's holes, its
+    // best fit, or the default character.
+    const std::uint32_t cp = LoadU32(reinterpret_cast<const std::uint8_t*>(points.data() + pos));
+    const auto fit = codePage == 1252 && bestFit && cp < 0x10000
+                         ? BestFit1252(static_cast<char16_t>(cp))
+                         : std::nullopt;
+    if (codePage == 1252 && Is1252Hole(cp)) {
+      out->push_back(static_cast<char>(cp));
+    } else if (fit) {
+      out->push_back(static_cast<char>(*fit));
+    } else {
+      out->push_back(defaultChar);
+      *usedDefault = true;
+    }
     pos += 4;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
@@ -240,7 +264,8 @@ int SimCodePages::WideCharToMultiByte(std::uint32_t codePage, std::uint32_t flag
   }
   std::string narrow;
   bool used = false;
-  if (!EncodeCodePage(cp, wide, defaultChar != nullptr ? *defaultChar : '?', &narrow, &used)) {
+  if (!EncodeCodePage(cp, wide, defaultChar != nullptr ? *defaultChar : '?', &narrow, &used,
+                      (flags & kWcNoBestFitChars) == 0)) {
     SetLastError(static_cast<std::uint32_t>(platform::kErrorInvalidParameter));
     return 0;
   }

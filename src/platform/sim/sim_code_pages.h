@@ -44,8 +44,10 @@ class SimCodePages final : public platform::CodePages {
 // False when iconv does not know the code page.
 bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, std::u16string* out,
                     bool* invalid);
+// bestFit: a character the code page lacks may take its best-fit byte (code
+// page 1252), as WideCharToMultiByte does without WC_NO_BEST_FIT_CHARS.
 bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defaultChar,
-                    std::string* out, bool* usedDefault);
+                    std::string* out, bool* usedDefault, bool bestFit = true);
 bool CodePageKnown(std::uint32_t codePage);
 
 }  // namespace ps::sim
