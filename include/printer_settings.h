@@ -574,12 +574,16 @@ class PS_API CPrinterSettings {
   // holds a backslash, nothing is found: the calls below return -1 or false,
   // write no output and change no DEVMODE.
   // A selected paper's width and height go into the DEVMODE in tenths of a
-  // millimetre, as its key holds them.
+  // millimetre, as its key holds them, and its name as listed into the form
+  // name, in the ANSI code page; a name that does not fit the form name's 32
+  // bytes, or has a character without a byte of its own in that code page,
+  // leaves the form name empty (it then names no paper).
 
-  // Selects the paper with this id (sizes, form name marked). Returns id, or
+  // Selects the paper with this id (sizes and form name, all marked). Returns id, or
   // -1 when no DEVMODE or no such paper; a write access still commits.
   int SetPageSize(int id);
-  // Selects the paper of this name. False when no DEVMODE or no such paper;
+  // Selects the paper of this name (sizes and form name; the form name is
+  // not marked, and keeps its mark as it was). False when no DEVMODE or no such paper;
   // a write access still commits.
   bool SetPaperByName(const char* name);
   // The DEVMODE's paper id, width and height (tenths of a millimetre);
@@ -588,8 +592,9 @@ class PS_API CPrinterSettings {
   int GetPageWidth();
   int GetPageHeight();
   // Tenths of a millimetre. When the custom-size paper (256) is selected the
-  // DEVMODE takes the low 16 bits and the whole value is recorded as the
-  // custom size; otherwise nothing changes. The DEVMODE is committed either
+  // DEVMODE takes the low 16 bits (and the custom-size paper's form name)
+  // and the whole value is recorded as the custom size; otherwise nothing
+  // changes. The DEVMODE is committed either
   // way.
   void SetPageWidth(int width);
   void SetPageHeight(int height);

@@ -511,6 +511,27 @@ TEST_F(PageSizeTest, PaperByNameIgnoresTheCaseOfAsciiLetters) {
   EXPECT_EQ(machine().DevModeChangeCount(printer_), before + 1) << "a missing name still commits";
 }
 
+// The DEVMODE never names a paper other than the one it selects: the form
+// name follows every selection.
+TEST_F(PageSizeTest, FormNameIsTheSelectedPapersName) {
+  WritePaper("Card", 300, 1050, 1480);
+  const auto formName = [&] {
+    const auto dm = machine().CurrentDevMode(printer_);
+    const auto* at = dm.data() + offsetof(DevModeA, dmFormName);
+    return std::string(reinterpret_cast<const char*>(at),
+                       strnlen(reinterpret_cast<const char*>(at), 32));
+  };
+  SelectInDevMode(9, 2100, 2970);
+  EXPECT_EQ(settings().SetPageSize(258), 258);
+  EXPECT_EQ(formName(), "test page 2s");
+  EXPECT_EQ(settings().SetPageSize(300), 300);
+  EXPECT_EQ(formName(), "Card");
+  EXPECT_TRUE(settings().SetPaperByName("TEST PAGE 3S"));
+  EXPECT_EQ(formName(), "test page 3s") << "the name as the catalogue lists it";
+  EXPECT_EQ(settings().SetPageSize(9), -1);
+  EXPECT_EQ(formName(), "test page 3s") << "a paper not found changes no name";
+}
+
 TEST_F(PageSizeTest, SelectedSizeIsTheTenthsTheKeyHolds) {
   // Sizes whose hundredth of a centimetre lies just below the stored tenth.
   ASSERT_EQ(settings().AddCustomPaper("Odd", 1606, 2900, 2), 300);

@@ -182,8 +182,10 @@ TEST(SelectPaper, ByIdMarksTheFormNameAndByNameDoesNot) {
     EXPECT_EQ(dm.dmPaperSize, 301);
     EXPECT_EQ(dm.dmPaperWidth, 1000);
     EXPECT_EQ(dm.dmPaperLength, 1500);
+    EXPECT_STREQ(reinterpret_cast<const char*>(dm.dmFormName), "Card");
     // Nothing else of the record moves.
     DevModeA rest = dm;
+    std::memcpy(rest.dmFormName, untouched.dmFormName, sizeof rest.dmFormName);
     rest.dmFields = untouched.dmFields;
     rest.dmPaperSize = untouched.dmPaperSize;
     rest.dmPaperWidth = untouched.dmPaperWidth;

@@ -1,6 +1,7 @@
-// The library's two text conversions: ANSI to UTF-16 on the way in, UTF-16 to
-// OEM on the way out. Both convert the terminator too and never write a
-// partial result: when the text does not fit the destination is untouched.
+// The library's text conversions: ANSI to UTF-16 on the way in, UTF-16 to
+// OEM on the way out, and UTF-16 to ANSI for text the library itself puts
+// into a DEVMODE. All convert the terminator too and never write a partial
+// result: when the text does not fit the destination is untouched.
 #pragma once
 
 #include "platform/types.h"
@@ -11,5 +12,9 @@ namespace ps {
 bool NarrowToWide(const char* text, platform::WChar* buffer, int capacity);
 // capacity in bytes. A null text converts to nothing (false).
 bool WideToNarrow(const platform::WChar* text, char* buffer, int capacity);
+// capacity in bytes. False, buffer untouched, also when the ANSI code page
+// has no byte of its own for a character (no default character, no best
+// fit: the text must read back as it was).
+bool WideToAnsiExactly(const platform::WChar* text, char* buffer, int capacity);
 
 }  // namespace ps

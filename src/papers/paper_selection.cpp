@@ -1,7 +1,9 @@
 #include "papers/paper_selection.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "boundary/text_conversion.h"
 #include "devmode/devmode_access.h"
 #include "papers/paper_names.h"
 #include "printer_settings.h"
@@ -27,11 +29,19 @@ int WholeCentimetres(double centimetres) {
   return static_cast<int>(centimetres);
 }
 
+void StoreFormName(DevModeA& devMode, const WChar* name) {
+  char field[sizeof devMode.dmFormName] = {};
+  if (!WideToAnsiExactly(name, field, static_cast<int>(sizeof field)))
+    std::memset(field, 0, sizeof field);
+  std::memcpy(devMode.dmFormName, field, sizeof field);
+}
+
 void ApplyPaper(DevModeA& devMode, const PaperEntry& entry, std::uint32_t fields) {
   devMode.dmPaperSize = entry.id;
   devMode.dmFields |= fields;
   devMode.dmPaperWidth = CentimetresToDevMode(entry.width);
   devMode.dmPaperLength = CentimetresToDevMode(entry.height);
+  StoreFormName(devMode, entry.name);
 }
 
 bool SelectPaperById(DevModeA& devMode, const PaperCatalogue& catalogue, int id) {
@@ -52,6 +62,7 @@ bool ResizeCustomPaper(DevModeA& devMode, PaperSide side, int value, int* record
                        int* recordHeight) {
   if (devMode.dmPaperSize != kCustomSizeId) return false;
   devMode.dmFields |= kSelectByIdFields;
+  StoreFormName(devMode, kCustomSizeEntry.name);
   const auto low16 = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
   if (side == PaperSide::Width) {
     devMode.dmPaperWidth = low16;

@@ -24,8 +24,14 @@ std::int16_t CentimetresToDevMode(double centimetres);
 // Centimetres truncated toward zero to whole centimetres.
 int WholeCentimetres(double centimetres);
 
-// Puts the entry's id and dimensions into the DEVMODE and sets `fields`.
+// Puts the entry's id, dimensions and name into the DEVMODE and sets
+// `fields`. The name goes into dmFormName (StoreFormName), so the DEVMODE
+// never names a paper other than the one it selects.
 void ApplyPaper(platform::DevModeA& devMode, const PaperEntry& entry, std::uint32_t fields);
+// dmFormName becomes the name in the ANSI code page, zero-filled after its
+// terminator; empty (naming no paper) when the name does not fit the field
+// or a character of it has no byte of its own in that code page.
+void StoreFormName(platform::DevModeA& devMode, const platform::WChar* name);
 // The first entry with this id, applied with kSelectByIdFields; false if none.
 bool SelectPaperById(platform::DevModeA& devMode, const PaperCatalogue& catalogue, int id);
 // The first entry of this name, applied with kSelectByNameFields; false if none.
@@ -34,7 +40,8 @@ bool SelectPaperByName(platform::DevModeA& devMode, const PaperCatalogue& catalo
 
 enum class PaperSide { Width, Length };
 // When the DEVMODE holds the custom-size paper: stores the low 16 bits of
-// `value` on that side, sets kSelectByIdFields and returns true with the
+// `value` on that side, sets kSelectByIdFields and the custom-size paper's
+// form name, and returns true with the
 // size to record as the custom size (the whole `value` for that side, the
 // DEVMODE's other side). Otherwise changes nothing and returns false.
 bool ResizeCustomPaper(platform::DevModeA& devMode, PaperSide side, int value, int* recordWidth,

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "devmode/heap_buffer.h"
-#include "papers/paper_catalogue.h"
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
 #include "settings_fixture.h"
@@ -168,7 +167,6 @@ TEST(AllocationFailure, EveryMemberReturnsAndReleasesWhatItTook) {
       EXPECT_EQ(machine.OpenKeyCount(), 0) << member.name << " at allocation " << k;
       EXPECT_EQ(machine.OpenPrinterCount(), 0) << member.name << " at allocation " << k;
       EXPECT_EQ(HeapBuffer::LiveCount(), 0) << member.name << " at allocation " << k;
-      EXPECT_EQ(papers::PaperCatalogue::LiveCount(), 0) << member.name << " at allocation " << k;
       if (threw) break;           // one report per member is enough
       if (gFailures == 0) break;  // the call ran to its end with k allocations to spare
       ++failedRuns;

@@ -1,6 +1,7 @@
 // Paper cases only the stand-in machine can show: a registry with one view,
 // ANSI and OEM code pages that differ, refused registry rights, and the
 // count of keys left open.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -132,6 +133,38 @@ TEST_F(DifferentCodePagesTest, CustomSizeFromSetPageWidthReachesThePrintersKey) 
   EXPECT_EQ(machine_.ReadValue(kLM, View::View64, PapersKey(), "Width"),
             (sim::RegValue{platform::kRegDword, {0xC4, 0x09, 0, 0}}));
   ExpectOnlyThePrintersKey();
+}
+
+// The form name is ANSI text; a name 1252 cannot hold (the custom-size
+// paper's Chinese one, a Greek letter) leaves it empty rather than naming a
+// paper of question marks or best-fit letters.
+TEST_F(DifferentCodePagesTest, FormNameIsTheAnsiNameOrEmpty) {
+  const auto formName = [&] {
+    const auto dm = machine_.CurrentDevMode(printer_);
+    const auto* at = reinterpret_cast<const char*>(dm.data() + offsetof(DevModeA, dmFormName));
+    return std::string(at, strnlen(at, 32));
+  };
+  CPrinterSettings s = Settings();
+  ASSERT_EQ(s.AddCustomPaper("T\xFCr", 10, 20, 2), 300);
+  machine_.WriteDword(kLM, View::View64, PaperKey("\xCE\xA9mega"), "ID", 301);  // "Ωmega"
+  EXPECT_EQ(s.SetPageSize(300), 300);
+  EXPECT_EQ(formName(), "T\xFCr");
+  EXPECT_EQ(s.SetPageSize(301), 301);
+  EXPECT_EQ(formName(), "");
+  EXPECT_EQ(s.SetPageSize(256), 256);
+  EXPECT_EQ(formName(), "");
+  EXPECT_EQ(s.SetPageSize(257), 257);
+  s.SetPageWidth(1000);
+  EXPECT_EQ(formName(), "test page 1s") << "only the custom-size paper takes a width";
+}
+
+TEST_F(PaperSimTest, CustomSizeFormNameInUtf8) {
+  machine_.CreateKey(kLM, View::View64, PapersKey());
+  CPrinterSettings s = Settings();
+  EXPECT_EQ(s.SetPageSize(256), 256);
+  const auto dm = machine_.CurrentDevMode(printer_);
+  const auto* at = reinterpret_cast<const char*>(dm.data() + offsetof(DevModeA, dmFormName));
+  EXPECT_STREQ(at, "\xE8\x87\xAA\xE5\xAE\x9A\xE4\xB9\x89\xE5\xA4\xA7\xE5\xB0\x8F");
 }
 
 TEST_F(DifferentCodePagesTest, PaperWithNonAsciiNameIsAddedFoundAndDeleted) {
