@@ -45,10 +45,11 @@ class IconvCache {
     const auto key = std::make_pair(codePage, toWide);
     auto it = open_.find(key);
     if (it == open_.end()) {
+      // The place first: when it cannot be had, no descriptor is left open.
       const std::string name = IconvName(codePage);
-      iconv_t cd =
+      it = open_.emplace(key, reinterpret_cast<iconv_t>(-1)).first;
+      it->second =
           toWide ? iconv_open("UTF-16LE", name.c_str()) : iconv_open(name.c_str(), "UTF-32LE");
-      it = open_.emplace(key, cd).first;
     }
     if (it->second != reinterpret_cast<iconv_t>(-1))
       iconv(it->second, nullptr, nullptr, nullptr, nullptr);
