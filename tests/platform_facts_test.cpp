@@ -100,14 +100,10 @@ TEST_F(RegistryFactsTest, KeyNamesFoldTheLettersThePlatformFolds) {
     const WChar created[] = {u'k', tag, c.created, 0};
     const WChar opened[] = {u'k', tag, c.opened, 0};
     ++tag;
-    OpenKey key;
-    ASSERT_EQ(TheRegistry().CreateKeyExW(base_.get(), created, 0, nullptr, 0, kKeyAllAccess,
-                                         nullptr, key.out(), nullptr),
-              kErrorSuccess)
-        << c.what;
+    ScopedKey key;
+    ASSERT_EQ(key.CreateW(base_.get(), created, kKeyAllAccess), kErrorSuccess) << c.what;
     key.Close();
-    EXPECT_EQ(TheRegistry().OpenKeyExW(base_.get(), opened, 0, kKeyRead, key.out()),
-              c.same ? kErrorSuccess : kErrorFileNotFound)
+    EXPECT_EQ(key.OpenW(base_.get(), opened, kKeyRead), c.same ? kErrorSuccess : kErrorFileNotFound)
         << c.what;
   }
 }
@@ -119,18 +115,12 @@ TEST_F(RegistryFactsTest, KeyNamesLongerThan255CharactersAreRefused) {
     const std::u16string name(length, u'n');
     const std::u16string path = u"x\\" + name;
     const long want = length <= 255 ? kErrorSuccess : kErrorInvalidParameter;
-    OpenKey key;
-    EXPECT_EQ(TheRegistry().CreateKeyExW(base_.get(), name.c_str(), 0, nullptr, 0, kKeyAllAccess,
-                                         nullptr, key.out(), nullptr),
-              want)
-        << length;
+    ScopedKey key;
+    EXPECT_EQ(key.CreateW(base_.get(), name.c_str(), kKeyAllAccess), want) << length;
     key.Close();
-    EXPECT_EQ(TheRegistry().OpenKeyExW(base_.get(), name.c_str(), 0, kKeyRead, key.out()), want)
-        << length;
+    EXPECT_EQ(key.OpenW(base_.get(), name.c_str(), kKeyRead), want) << length;
     key.Close();
-    EXPECT_EQ(TheRegistry().CreateKeyExW(base_.get(), path.c_str(), 0, nullptr, 0, kKeyAllAccess,
-                                         nullptr, key.out(), nullptr),
-              want)
+    EXPECT_EQ(key.CreateW(base_.get(), path.c_str(), kKeyAllAccess), want)
         << "as the second part of a path, " << length;
   }
 }

@@ -166,7 +166,7 @@ TEST(AllocationFailure, EveryMemberReturnsAndReleasesWhatItTook) {
       EXPECT_FALSE(threw) << member.name << ": an exception left the library at allocation " << k;
       EXPECT_EQ(machine.OpenKeyCount(), 0) << member.name << " at allocation " << k;
       EXPECT_EQ(machine.OpenPrinterCount(), 0) << member.name << " at allocation " << k;
-      EXPECT_EQ(HeapBuffer::LiveCount(), 0) << member.name << " at allocation " << k;
+      EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0) << member.name << " at allocation " << k;
       if (threw) break;           // one report per member is enough
       if (gFailures == 0) break;  // the call ran to its end with k allocations to spare
       ++failedRuns;

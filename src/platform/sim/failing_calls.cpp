@@ -6,10 +6,10 @@ namespace ps::sim {
 namespace {
 
 using platform::HKey;
-using platform::kErrorNotEnoughMemory;
 using platform::PrinterHandle;
 using platform::WChar;
 
+constexpr long kErrorNotEnoughMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
 constexpr auto kNoMemory = static_cast<std::uint32_t>(kErrorNotEnoughMemory);
 
 // Runs a call of the stand-in; on any exception records no memory as the
@@ -82,9 +82,6 @@ class Registry final : public platform::Registry {
       return InstalledRegistry().EnumKeyExA(key, index, name, size, reserved, keyClass, classSize,
                                             lastWriteTime);
     });
-  }
-  long DeleteKeyA(HKey parent, const char* subKey) override {
-    return Guard([&] { return InstalledRegistry().DeleteKeyA(parent, subKey); });
   }
   long DeleteKeyExA(HKey parent, const char* subKey, std::uint32_t access,
                     std::uint32_t reserved) override {
