@@ -17,3 +17,6 @@ ensure_packages() {
 # What the native build, its tests and the tool need.
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
   libsqlite3-dev libcli11-dev nlohmann-json3-dev clang-format python3 python3-pytest)
+
+# What scripts/fuzz.sh needs besides: clang and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: native over the stand-in machine, again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the benchmarks once in a
-# short mode, and the Windows build under Wine.
+# short mode, each fuzz target for a short while, and the Windows build under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -26,6 +27,11 @@ rm -rf "$run_dir"
 if [ -x build/native/bench/ps_bench ]; then
   echo "== benchmarks (short)"
   build/native/bench/ps_bench --benchmark_min_time=0.01
+fi
+
+if [ "${PS_SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== fuzz (short)"
+  FUZZ_SECONDS=${FUZZ_SECONDS:-30} scripts/fuzz.sh
 fi
 
 if [ "${PS_SKIP_WINDOWS:-0}" != 1 ] && [ -x scripts/test-windows.sh ]; then
