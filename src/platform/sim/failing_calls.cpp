@@ -88,6 +88,12 @@ class Registry final : public platform::Registry {
     return Guard(
         [&] { return InstalledRegistry().DeleteKeyExA(parent, subKey, access, reserved); });
   }
+  bool BeginUpdate() override {
+    return FailInsteadOfThrowing(false, [&] { return InstalledRegistry().BeginUpdate(); });
+  }
+  bool EndUpdate() override {
+    return FailInsteadOfThrowing(false, [&] { return InstalledRegistry().EndUpdate(); });
+  }
   long CloseKey(HKey key) override {
     return Guard([&] { return InstalledRegistry().CloseKey(key); });
   }
@@ -129,11 +135,8 @@ class Spooler final : public platform::Spooler {
   bool BeginUpdate(PrinterHandle handle) override {
     return FailInsteadOfThrowing(false, [&] { return InstalledSpooler().BeginUpdate(handle); });
   }
-  void EndUpdate(PrinterHandle handle) override {
-    FailInsteadOfThrowing(0, [&] {
-      InstalledSpooler().EndUpdate(handle);
-      return 0;
-    });
+  bool EndUpdate(PrinterHandle handle) override {
+    return FailInsteadOfThrowing(false, [&] { return InstalledSpooler().EndUpdate(handle); });
   }
   std::uint32_t GetLastError() override { return sim::LastError(); }
   void SetLastError(std::uint32_t error) override { sim::SetLastError(error); }
