@@ -263,7 +263,7 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
       {{"set", "redirect-offset-x=40000"}, kUsage, "from -32768 to 32767"},
       {{"set", "orientation=sideways"}, kUsage, "portrait, landscape"},
       {{"set", "overwrite-existing-file=maybe"}, kUsage, "true or false"},
-      {{"set", "ftp-password=12345678901234567890"}, kUsage, "at most 19 characters"},
+      {{"set", "ftp-password=12345678901234567890"}, kUsage, "at most 19 UTF-16 units"},
       {{"set", "page-size=9"}, kUsage, "no paper has the id 9"},
       {{"set", "page-width=2000"}, kUsage, "custom-size paper"},
       {{"set", "print-quality=600"}, kUsage, "read only"},

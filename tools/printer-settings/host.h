@@ -6,6 +6,7 @@
 // host_win32.cpp over the real spooler and registry.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ std::optional<std::string> ToLibrary(const std::string& utf8);
 std::string FromLibrary(const char* text, GetterCodePage codePage);
 // What a getter gives back for a text a setter took (code pages may differ).
 std::string RoundTrip(const std::string& utf8, GetterCodePage codePage);
+// The most bytes one UTF-16 unit takes in the code page texts are read back
+// in.
+std::size_t MostBytesPerUnit();
 // A command-line argument to UTF-8.
 std::string FromArgument(const char* argument);
 

@@ -115,6 +115,7 @@ std::optional<std::string> ToLibrary(const std::string& utf8) { return utf8; }
 std::string FromLibrary(const char* text, GetterCodePage) { return text != nullptr ? text : ""; }
 std::string RoundTrip(const std::string& utf8, GetterCodePage) { return utf8; }
 std::string FromArgument(const char* argument) { return argument; }
+std::size_t MostBytesPerUnit() { return 3; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 

@@ -165,6 +165,14 @@ std::string RoundTrip(const std::string& utf8, GetterCodePage codePage) {
   return FromLibrary(oem.c_str(), GetterCodePage::Oem);
 }
 
+std::size_t MostBytesPerUnit() {
+  // A character of UTF-8 takes up to three bytes a unit (four for two).
+  if (GetOEMCP() == CP_UTF8) return 3;
+  CPINFO info{};
+  if (!GetCPInfo(CP_OEMCP, &info)) return 4;
+  return info.MaxCharSize;
+}
+
 std::string FromArgument(const char* argument) {
   return FromLibrary(argument, GetterCodePage::Ansi);
 }

@@ -20,7 +20,8 @@ enum class Kind {
   Enum,     // named values, raw numbers in [min, max] too
   Integer,  // numbers in [min, max]
   Flag,     // true or false
-  Text,     // text of at most capacity units or bytes, terminator included
+  Text,     // text of at most capacity units or bytes, terminator included, and
+            // short enough to be read back
   Paper,    // a paper of the printer's catalogue, by id or name
 };
 

@@ -36,27 +36,55 @@ std::optional<long long> Integer(std::string_view text) {
   throw Failure(kExitUsage, message);
 }
 
+// The getters of the record's texts hand them back in a buffer of this many
+// bytes, terminator included, in the printer's code page: a longer text
+// would be stored but could not be read back.
+constexpr std::size_t kReadBackBytes = 260;
+
+// The limit that binds a text, in one unit: its field's own, or, for a
+// field of as many UTF-16 units as the read-back buffer has bytes, the
+// buffer's, since a UTF-16 unit takes at least one byte in any code page.
+struct TextLimit {
+  std::size_t most;
+  Capacity in;
+};
+
+TextLimit LimitOf(const Setting& s) {
+  if (s.capacityIn == Capacity::Units && s.capacity >= kReadBackBytes) {
+    return {kReadBackBytes - 1, Capacity::Bytes};
+  }
+  return {s.capacity - 1, s.capacityIn};
+}
+
+// Whether a text within its field's units can take more bytes than are read
+// back, in the printer's code page (only in a code page of up to three bytes
+// a unit, such as UTF-8).
+bool ReadBackAlsoBinds(const Setting& s) {
+  return s.capacityIn == Capacity::Units && s.capacity < kReadBackBytes &&
+         (s.capacity - 1) * host::MostBytesPerUnit() > kReadBackBytes - 1;
+}
+
+std::string Amount(std::size_t n, Capacity in) {
+  return std::to_string(n) +
+         (in == Capacity::Bytes ? " bytes in the printer's code page" : " UTF-16 units");
+}
+
 Value ParseText(const Setting& s, std::string_view text) {
   if (text.find('\0') != std::string_view::npos) Refuse(s, text, nullptr, "a text cannot hold NUL");
   const std::string utf8(text);
   const auto library = host::ToLibrary(utf8);
   if (!library) Refuse(s, text, nullptr, "the text cannot be written in the printer's code page");
-  std::size_t needed = 0;
-  if (s.capacityIn == Capacity::Bytes) {
-    needed = library->size() + 1;
-  } else {
-    const long long units = Utf16Units(utf8);
-    if (units < 0) Refuse(s, text, nullptr, "the text is not valid UTF-8");
-    needed = static_cast<std::size_t>(units) + 1;
-    // The getters hand text back through a 260-byte buffer.
-    if (library->size() + 1 > 260) {
-      Refuse(s, text, nullptr, "the text is too long to be read back (260 bytes at most)");
-    }
+  const long long units = Utf16Units(utf8);
+  if (units < 0) Refuse(s, text, nullptr, "the text is not valid UTF-8");
+  const std::size_t bytes = library->size();
+  const TextLimit limit = LimitOf(s);
+  const std::size_t used = limit.in == Capacity::Bytes ? bytes : static_cast<std::size_t>(units);
+  if (used > limit.most) {
+    Refuse(s, text, nullptr, "the text is too long (" + Amount(used, limit.in) + ")");
   }
-  if (needed > s.capacity) {
+  if (s.capacityIn == Capacity::Units && bytes > kReadBackBytes - 1) {
     Refuse(s, text, nullptr,
-           "the text is too long (" + std::to_string(needed - 1) + " " +
-               (s.capacityIn == Capacity::Bytes ? "bytes" : "characters") + ")");
+           "the text is too long to be read back (" + Amount(bytes, Capacity::Bytes) + ")");
   }
   return Value{0, utf8};
 }
@@ -182,10 +210,13 @@ Value ParseJson(const Setting& s, const nlohmann::ordered_json& json,
 
 std::string Accepted(const Setting& s, const std::vector<Paper>* papers) {
   switch (s.kind) {
-    case Kind::Text:
-      return "a text of at most " + std::to_string(s.capacity - 1) +
-             (s.capacityIn == Capacity::Bytes ? " bytes" : " characters") +
-             (s.secret ? ", or - to read it from standard input" : "");
+    case Kind::Text: {
+      const TextLimit limit = LimitOf(s);
+      std::string text = "a text of at most " + Amount(limit.most, limit.in);
+      if (limit.in == Capacity::Units) text += " (an emoji is two)";
+      if (ReadBackAlsoBinds(s)) text += " and " + Amount(kReadBackBytes - 1, Capacity::Bytes);
+      return text + (s.secret ? ", or - to read it from standard input" : "");
+    }
     case Kind::Flag:
       return "true or false (yes/no, on/off, 1/0)";
     case Kind::Integer: {
