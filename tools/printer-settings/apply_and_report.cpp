@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "exit_status.h"
 #include "host.h"
@@ -42,6 +43,14 @@ void CheckAll(Session& session, const std::vector<Assignment>& list) {
   }
 }
 
+// The note for a value the library clamps, when it did.
+std::optional<std::string> ClampNote(const Setting& s, const Value& requested) {
+  if (s.kind != Kind::Integer || !s.clamps) return std::nullopt;
+  if (Expected(s, requested).number == requested.number) return std::nullopt;
+  return "clamped from " + std::to_string(requested.number) + " to " + std::to_string(s.clampMin) +
+         ".." + std::to_string(s.clampMax);
+}
+
 }  // namespace
 
 const Setting& SettingOrFail(const std::string& name) {
@@ -61,10 +70,12 @@ std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, Apply
   for (const auto& a : list) {
     const Setting& s = *a.setting;
     Outcome o{&s, a.value, {}, true, false, {}, {}};
+    const Value was = session.Get(s);
     if (import) {
-      o.stored = session.Get(s);
+      o.stored = was;
       if (Same(s, o.stored, Expected(s, a.value))) {
         o.unchanged = true;
+        if (auto note = ClampNote(s, a.value)) o.notes.push_back(*note);
         outcomes.push_back(std::move(o));
         continue;
       }
@@ -89,12 +100,17 @@ std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, Apply
     o.stored = session.Get(s);
     const Value expected = Expected(s, a.value);
     o.ok = Same(s, o.stored, expected);
-    if (!o.ok) {
-      o.reason = "the printer kept " +
-                 Display(s, o.stored, session.options().showSecrets, session.papers());
-    } else if (s.kind == Kind::Integer && s.clamps && expected.number != a.value.number) {
-      o.notes.push_back("clamped from " + std::to_string(a.value.number) + " to " +
-                        std::to_string(s.clampMin) + ".." + std::to_string(s.clampMax));
+    const bool showSecrets = session.options().showSecrets;
+    if (!o.ok && Same(s, o.stored, was)) {
+      o.reason = "the printer kept " + Display(s, o.stored, showSecrets, session.papers());
+    } else if (!o.ok) {
+      // Neither this value nor the one before: another process (or the
+      // printer) changed it between the set and the read-back.
+      o.reason = "the value changed meanwhile: it read " +
+                 Display(s, was, showSecrets, session.papers()) + " before and reads " +
+                 Display(s, o.stored, showSecrets, session.papers()) + " now";
+    } else if (auto note = ClampNote(s, a.value)) {
+      o.notes.push_back(*note);
     }
     for (const auto& [effect, old] : before) {
       const Setting& affected = *FindSetting(effect->affected);
@@ -109,19 +125,23 @@ std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, Apply
   return outcomes;
 }
 
+void PrintStored(Session& session, const Outcome& o) {
+  const Setting& s = *o.setting;
+  std::cout << s.name << " = "
+            << Display(s, o.stored, session.options().showSecrets, session.papers());
+  for (const auto& n : o.notes) std::cout << " (" << n << ")";
+  if (o.unchanged) std::cout << " (unchanged)";
+  std::cout << "\n";
+}
+
 int Report(Session& session, const std::vector<Outcome>& outcomes) {
   bool failed = false;
   for (const auto& o : outcomes) {
-    const Setting& s = *o.setting;
     if (!o.ok) {
       failed = true;
       continue;
     }
-    std::cout << s.name << " = "
-              << Display(s, o.stored, session.options().showSecrets, session.papers());
-    for (const auto& n : o.notes) std::cout << " (" << n << ")";
-    if (o.unchanged) std::cout << " (unchanged)";
-    std::cout << "\n";
+    PrintStored(session, o);
   }
   if (!failed) return kExitOk;
   try {

@@ -41,6 +41,9 @@ enum class ApplyMode {
 // Sets each value in table order and reads it back.
 std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, ApplyMode mode);
 
+// One line of what was stored: "name = value (notes)".
+void PrintStored(Session& session, const Outcome& o);
+
 // Prints what was stored, one line each, and warns of what was not;
 // returns the exit status.
 int Report(Session& session, const std::vector<Outcome>& outcomes);

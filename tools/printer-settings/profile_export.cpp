@@ -30,13 +30,35 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
          " is not in the printer's catalogue (its paper was deleted); page-size, page-width and "
          "page-height are left out of the profile");
   }
+  // Without the record its settings read as fallbacks, which another printer
+  // would take for values.
+  const bool hasRecord = session.HasPrivateRecord();
+  std::vector<std::string> secretsLeftOut;
+  int recordLeftOut = 0;
   json settings = json::object();
   for (const Setting& s : Settings()) {
-    if (s.set == nullptr || (s.secret && !includeSecrets)) continue;
+    if (s.set == nullptr) continue;
+    if (!hasRecord && GroupOf(s).inRecord) {
+      ++recordLeftOut;
+      continue;
+    }
+    if (s.secret && !includeSecrets) {
+      if (!session.Get(s).text.empty()) secretsLeftOut.emplace_back(s.name);
+      continue;
+    }
     const std::string_view name(s.name);
     if (!pageKnown && (name == "page-size" || name == "page-width" || name == "page-height"))
       continue;
     settings[s.name] = ToJson(s, session.Get(s), true, session.papers());
+  }
+  if (recordLeftOut > 0) {
+    Warn("the printer's DEVMODE holds no private settings record: its " +
+         std::to_string(recordLeftOut) +
+         " settings (colour, output file, delivery, PDF, fax) are left out of the profile");
+  }
+  if (!secretsLeftOut.empty()) {
+    Warn(Joined(secretsLeftOut) + (secretsLeftOut.size() == 1 ? " is" : " are") +
+         " left out of the profile: passwords are exported only with --include-secrets");
   }
   json papers = json::array();
   const host::StoredPapers stored = host::ReadStoredPapers(session.name());
@@ -77,8 +99,10 @@ void SetUpExport(CLI::App& command, CommandLine& line) {
   command.description(
       "write every setting of the printer, its custom papers and custom size as a\n"
       "JSON profile (to standard output without FILE); passwords only with\n"
-      "--include-secrets, and the file is then readable by its owner only. A page\n"
-      "size whose paper was deleted is left out, with page-width and page-height");
+      "--include-secrets, and the file is then readable by its owner only (a note\n"
+      "says when a password set is left out). A page size whose paper was deleted\n"
+      "is left out, with page-width and page-height; so are the settings of the\n"
+      "driver's private record when the printer's DEVMODE has none");
   auto given = std::make_shared<ExportArguments>();
   command.add_option("FILE", given->file, "the profile file");
   command.add_flag("--include-secrets", given->includeSecrets, "include the FTP and PDF passwords");

@@ -51,11 +51,23 @@ Profile ReadProfile(const std::string& file) {
   } catch (const json::exception& e) {
     throw Failure(kExitUsage, file + ": not a JSON profile (" + std::string(e.what()) + ")");
   }
-  if (!profile.is_object() || !profile.contains(kProfileKey) ||
-      profile[kProfileKey] != kProfileVersion || !profile.contains("settings") ||
-      !profile["settings"].is_object()) {
-    throw Failure(kExitUsage, file + ": not a printer-settings profile of version " +
-                                  std::to_string(kProfileVersion));
+  // Which it is: no profile, one of a version this tool does not read, or a
+  // profile with a part missing.
+  if (!profile.is_object() || !profile.contains(kProfileKey)) {
+    throw Failure(kExitUsage, file + ": not a printer-settings profile (no \"" +
+                                  std::string(kProfileKey) + "\" key)");
+  }
+  const json& version = profile[kProfileKey];
+  if (version != kProfileVersion) {
+    throw Failure(kExitUsage, file + ": a profile of version " + version.dump() +
+                                  ", which this tool does not read (it reads version " +
+                                  std::to_string(kProfileVersion) + ")");
+  }
+  if (!profile.contains("settings")) {
+    throw Failure(kExitUsage, file + ": the profile has no \"settings\"");
+  }
+  if (!profile["settings"].is_object()) {
+    throw Failure(kExitUsage, file + ": the profile's \"settings\" is not an object");
   }
   Profile checked;
   checked.settings = profile["settings"];
@@ -166,6 +178,9 @@ int Import(const GlobalOptions& options, const std::string& file) {
   }
   const auto outcomes = Apply(session, settings.now, ApplyMode::kImport);
   for (const auto& o : outcomes) {
+    // A value stored otherwise than the profile has it (clamped, or another
+    // changed beside it) is shown as set shows it.
+    if (o.ok && !o.notes.empty()) PrintStored(session, o);
     if (!o.ok) {
       failures.push_back(std::string(o.setting->name) + ": " +
                          Display(*o.setting, o.requested, false, session.papers()) +

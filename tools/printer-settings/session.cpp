@@ -44,4 +44,11 @@ const std::vector<Paper>& Session::papers() {
 
 Value Session::Get(const Setting& s) { return s.get(*printer_); }
 
+// The library has no call that says so. Without the record both JPEG
+// qualities read 0, their fallback; a record never holds 0 in both, as the
+// library keeps each within 1..100.
+bool Session::HasPrivateRecord() {
+  return printer_->GetJPEGQuality() != 0 || printer_->GetTiffJPEGQuality() != 0;
+}
+
 }  // namespace pstool

@@ -30,6 +30,8 @@ class Session {
   const std::vector<Paper>& papers();
   void ForgetPapers() { papersRead_ = false; }
   Value Get(const Setting& s);
+  // Whether the printer's DEVMODE holds the driver's private record.
+  bool HasPrivateRecord();
 
  private:
   GlobalOptions options_;

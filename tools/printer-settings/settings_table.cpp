@@ -115,11 +115,11 @@ void CopyText(char* field, std::size_t size, const std::string& text) {
 
 constexpr Group kGroups[] = {
     {"page", "Page"},
-    {"colour", "Colour, compression and dither"},
-    {"output", "Output file"},
-    {"delivery", "After a file is written"},
-    {"pdf", "PDF"},
-    {"fax", "Fax and paper"},
+    {"colour", "Colour, compression and dither", true},
+    {"output", "Output file", true},
+    {"delivery", "After a file is written", true},
+    {"pdf", "PDF", true},
+    {"fax", "Fax and paper", true},
     {"page-text", "Page header, footer and spreadsheet page"},
 };
 
@@ -449,6 +449,13 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 
 std::span<const Group> Groups() { return kGroups; }
 std::span<const Setting> Settings() { return TheTable().settings; }
+
+const Group& GroupOf(const Setting& s) {
+  for (const Group& g : kGroups) {
+    if (std::string_view(g.id) == s.group) return g;
+  }
+  return kGroups[0];
+}
 std::span<const SideEffect> SideEffects() { return kSideEffects; }
 
 const Setting* FindSetting(std::string_view name) {

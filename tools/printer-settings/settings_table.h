@@ -43,6 +43,8 @@ enum class Capacity { Units, Bytes };
 struct Group {
   const char* id;
   const char* title;
+  // Its settings are kept in the driver's private record.
+  bool inRecord = false;
 };
 
 // The value another setting has where a check needs it: the one being set
@@ -78,6 +80,7 @@ struct SideEffect {
 };
 
 std::span<const Group> Groups();
+const Group& GroupOf(const Setting& s);
 std::span<const SideEffect> SideEffects();
 // In the order settings are shown and applied: a setting that others
 // depend on (colour depth, page size) comes before them.

@@ -193,8 +193,11 @@ Value ParseJson(const Setting& s, const nlohmann::ordered_json& json,
       if (!json.is_string()) Refuse(s, json.dump(), nullptr, "a text is needed");
       return ParseText(s, json.get<std::string>());
     case Kind::Flag:
-      if (!json.is_boolean()) Refuse(s, json.dump(), nullptr, "true or false is needed");
-      return Value{json.get<bool>() ? 1 : 0, {}};
+      // What the command line takes, as JSON: true/false, 1/0 and the words.
+      if (json.is_boolean()) return Value{json.get<bool>() ? 1 : 0, {}};
+      if (json.is_number_integer()) return ParseValue(s, json.dump(), papers);
+      if (json.is_string()) return ParseValue(s, json.get<std::string>(), papers);
+      Refuse(s, json.dump(), nullptr);
     case Kind::Integer:
       if (!json.is_number_integer()) Refuse(s, json.dump(), nullptr, "a whole number is needed");
       return ParseValue(s, json.dump(), papers);
