@@ -51,15 +51,6 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
       continue;
     settings[s.name] = ToJson(s, session.Get(s), true, session.papers());
   }
-  if (recordLeftOut > 0) {
-    Warn("the printer's DEVMODE holds no private settings record: its " +
-         std::to_string(recordLeftOut) +
-         " settings (colour, output file, delivery, PDF, fax) are left out of the profile");
-  }
-  if (!secretsLeftOut.empty()) {
-    Warn(Joined(secretsLeftOut) + (secretsLeftOut.size() == 1 ? " is" : " are") +
-         " left out of the profile: passwords are exported only with --include-secrets");
-  }
   json papers = json::array();
   const host::StoredPapers stored = host::ReadStoredPapers(session.name());
   for (const auto& p : stored.papers) {
@@ -84,6 +75,16 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
     WriteOutput(file, text, includeSecrets);
     std::cerr << "exported " << settings.size() << " settings of " << Quoted(session.name())
               << " to " << file << (includeSecrets ? " (with secrets)" : "") << "\n";
+  }
+  // What was left out, once the profile is written.
+  if (recordLeftOut > 0) {
+    Warn("the printer's DEVMODE holds no private settings record: its " +
+         std::to_string(recordLeftOut) +
+         " settings (colour, output file, delivery, PDF, fax) are left out of the profile");
+  }
+  if (!secretsLeftOut.empty()) {
+    Warn(Joined(secretsLeftOut) + (secretsLeftOut.size() == 1 ? " is" : " are") +
+         " left out of the profile: passwords are exported only with --include-secrets");
   }
   return kExitOk;
 }
