@@ -104,6 +104,9 @@ extern "C" {
 #define PS_E_NO_SUCH_PAPER 12
 /* The setting cannot change in the printer's present state. */
 #define PS_E_NOT_APPLICABLE 13
+/* The setting is kept in the registry, not in the DEVMODE that an edit or a
+ * snapshot holds: use ps_get_ and ps_set_ on the printer. */
+#define PS_E_NOT_IN_DEVMODE 14
 
 /* A sentence for the code, in English, constant; never null. */
 PS_C_API const char* PS_CALL ps_error_text(int status);
@@ -231,6 +234,56 @@ PS_C_API int PS_CALL ps_get_page_band(ps_printer* printer, int band, ps_page_ban
 /* Writes all five values; the numbers are kept to 16 bits signed
  * (PS_E_OUT_OF_RANGE otherwise). */
 PS_C_API int PS_CALL ps_set_page_band(ps_printer* printer, int band, const ps_page_band* value);
+
+/* ---- Edits and snapshots ---------------------------------------------- */
+
+/* An edit: one read of the printer's DEVMODE, many settings set on that copy
+ * by name, and one commit (one driver merge, one store, one broadcast) that
+ * applies what the edit set to a fresh read of the user's DEVMODE. Only
+ * settings kept in the DEVMODE (ps_setting_info.store PS_STORE_DEVMODE or
+ * PS_STORE_PRIVATE_RECORD) can be edited; the others get
+ * PS_E_NOT_IN_DEVMODE. The setters check values as ps_set_ does and change
+ * nothing when they refuse one; the getters read the edit's copy. */
+typedef struct ps_edit ps_edit;
+
+/* *edit is null unless PS_OK; PS_E_STORE_UNREACHABLE when the DEVMODE cannot
+ * be read. End it with ps_edit_commit and ps_edit_abandon, or ps_edit_abandon
+ * alone. */
+PS_C_API int PS_CALL ps_edit_begin(ps_printer* printer, ps_edit** edit);
+PS_C_API int PS_CALL ps_edit_get_int(ps_edit* edit, const char* setting, int* value);
+PS_C_API int PS_CALL ps_edit_set_int(ps_edit* edit, const char* setting, int value);
+PS_C_API int PS_CALL ps_edit_get_bool(ps_edit* edit, const char* setting, int* value);
+PS_C_API int PS_CALL ps_edit_set_bool(ps_edit* edit, const char* setting, int value);
+PS_C_API int PS_CALL ps_edit_get_text(ps_edit* edit, const char* setting, char* buffer, size_t size,
+                                      size_t* needed);
+PS_C_API int PS_CALL ps_edit_set_text(ps_edit* edit, const char* setting, const char* value);
+/* Stores what the edit set: PS_OK, or PS_E_NOT_STORED (the printer is gone,
+ * the driver refused the DEVMODE, the spooler did not store it) with nothing
+ * stored and the edit's changes kept, so it may be committed again. An edit
+ * that set nothing stores nothing and returns PS_OK. After PS_OK the edit
+ * holds what was stored. */
+PS_C_API int PS_CALL ps_edit_commit(ps_edit* edit);
+/* The settings the edit set whose value the driver's merge changed at the
+ * last ps_edit_commit (also when the store then failed): their number, and
+ * the name of each, index 0 .. count - 1 (null past the end). The names are
+ * constant data of the library. */
+PS_C_API unsigned PS_CALL ps_edit_changed_count(ps_edit* edit);
+PS_C_API const char* PS_CALL ps_edit_changed_name(ps_edit* edit, unsigned index);
+/* Frees the edit; stores nothing of what was not committed. A null edit is
+ * ignored. */
+PS_C_API void PS_CALL ps_edit_abandon(ps_edit* edit);
+
+/* A snapshot: every DEVMODE-kept setting read from one read of the DEVMODE.
+ * Registry-kept settings get PS_E_NOT_IN_DEVMODE. */
+typedef struct ps_snapshot ps_snapshot;
+
+PS_C_API int PS_CALL ps_snapshot_take(ps_printer* printer, ps_snapshot** snapshot);
+PS_C_API int PS_CALL ps_snapshot_get_int(ps_snapshot* snapshot, const char* setting, int* value);
+PS_C_API int PS_CALL ps_snapshot_get_bool(ps_snapshot* snapshot, const char* setting, int* value);
+PS_C_API int PS_CALL ps_snapshot_get_text(ps_snapshot* snapshot, const char* setting, char* buffer,
+                                          size_t size, size_t* needed);
+/* A null snapshot is ignored. */
+PS_C_API void PS_CALL ps_snapshot_free(ps_snapshot* snapshot);
 
 #ifdef __cplusplus
 }

@@ -37,8 +37,9 @@ constexpr const char* kStatusTexts[] = {
     "the setting is read only",
     "the paper catalogue has no such paper",
     "the setting cannot change in the printer's present state",
+    "the setting is kept in the registry, not in the DEVMODE an edit or snapshot holds",
 };
-static_assert(std::size(kStatusTexts) == PS_E_NOT_APPLICABLE + 1);
+static_assert(std::size(kStatusTexts) == PS_E_NOT_IN_DEVMODE + 1);
 
 }  // namespace
 

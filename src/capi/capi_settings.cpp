@@ -14,13 +14,9 @@
 #include "settings/record_settings.h"
 
 namespace ps::capi {
-namespace {
 
 using schema::Access;
 using schema::Entry;
-
-// The call's kind, checked against the entry's type.
-enum class Call { Int, Bool, Text };
 
 bool Suits(const Entry& e, Call call) {
   switch (e.info.type) {
@@ -38,12 +34,56 @@ bool Suits(const Entry& e, Call call) {
 }
 
 // Finds the entry for a call of this kind.
-int Lookup(const ps_printer* printer, const char* setting, Call call, const Entry** entry) {
+static int Lookup(const ps_printer* printer, const char* setting, Call call, const Entry** entry) {
   if (printer == nullptr || setting == nullptr) return PS_E_INVALID_ARGUMENT;
   *entry = schema::Find(setting);
   if (*entry == nullptr) return PS_E_NO_SUCH_SETTING;
   return Suits(**entry, call) ? PS_OK : PS_E_WRONG_TYPE;
 }
+
+int CheckNumber(const Entry& e, Call call, int* value) {
+  if (!e.info.writable) return PS_E_READ_ONLY;
+  if (call == Call::Bool) *value = *value != 0 ? 1 : 0;
+  if (*value < e.info.minimum || *value > e.info.maximum) return PS_E_OUT_OF_RANGE;
+  return PS_OK;
+}
+
+int ReadViewNumber(const schema::DevModeView& view, const Entry& e, int* value) {
+  const platform::DevModeA& dm = *view.devMode;
+  switch (e.access) {
+    case Access::PageSize:
+      *value = dm.dmPaperSize;
+      return PS_OK;
+    case Access::PageWidth:
+      *value = dm.dmPaperWidth;
+      return PS_OK;
+    case Access::PageHeight:
+      *value = dm.dmPaperLength;
+      return PS_OK;
+    default:
+      break;
+  }
+  return schema::ReadNumber(view, e, value) ? PS_OK : PS_E_STORE_UNREACHABLE;
+}
+
+int ReadViewText(const schema::DevModeView& view, const Entry& e, std::string* text) {
+  if (view.block == nullptr) return PS_E_STORE_UNREACHABLE;
+  platform::WChar wide[kLargestTextUnits + 1];
+  ReadWideTextSetting(*view.block, e.field, wide);
+  return WideToUtf8(wide, text);
+}
+
+int EnumerationValue(const Entry& e, const char* name, int* value) {
+  for (unsigned i = 0; i < e.info.value_count; ++i) {
+    if (std::strcmp(e.info.values[i].name, name) == 0) {
+      *value = e.info.values[i].value;
+      return PS_OK;
+    }
+  }
+  return PS_E_OUT_OF_RANGE;
+}
+
+namespace {
 
 // ---- Registry-kept settings ---------------------------------------------------
 
@@ -115,21 +155,7 @@ char* BandText(BandRecord& r, const Entry& e, std::size_t* capacity) {
 int ReadDevModeNumber(const ps_printer& printer, const Entry& e, int* value) {
   DevModeAccess access(printer.name, DevModeAccess::kReadMode);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  const platform::DevModeA& dm = *access.DevMode();
-  switch (e.access) {
-    case Access::PageSize:
-      *value = dm.dmPaperSize;
-      return PS_OK;
-    case Access::PageWidth:
-      *value = dm.dmPaperWidth;
-      return PS_OK;
-    case Access::PageHeight:
-      *value = dm.dmPaperLength;
-      return PS_OK;
-    default:
-      break;
-  }
-  return schema::ReadNumber(ViewOf(access), e, value) ? PS_OK : PS_E_STORE_UNREACHABLE;
+  return ReadViewNumber(ViewOf(access), e, value);
 }
 
 // Commits an access of commit mode: stored and announced, or nothing stored.
@@ -208,9 +234,7 @@ int GetNumber(ps_printer* printer, const char* setting, Call call, int* value) {
 int SetNumber(ps_printer* printer, const char* setting, Call call, int value) {
   const Entry* e = nullptr;
   if (const int status = Lookup(printer, setting, call, &e); status != PS_OK) return status;
-  if (!e->info.writable) return PS_E_READ_ONLY;
-  if (call == Call::Bool) value = value != 0 ? 1 : 0;
-  if (value < e->info.minimum || value > e->info.maximum) return PS_E_OUT_OF_RANGE;
+  if (const int status = CheckNumber(*e, call, &value); status != PS_OK) return status;
   return e->info.store == PS_STORE_REGISTRY ? WriteRegistryNumber(*printer, *e, value)
                                             : WriteDevModeNumber(*printer, *e, value);
 }
@@ -220,11 +244,7 @@ int SetNumber(ps_printer* printer, const char* setting, Call call, int value) {
 int ReadRecordText(const ps_printer& printer, const Entry& e, std::string* text) {
   DevModeAccess access(printer.name, DevModeAccess::kReadMode);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  const PrivateSettingsBlock* block = access.PrivateBlock();
-  if (block == nullptr) return PS_E_STORE_UNREACHABLE;
-  platform::WChar wide[kLargestTextUnits + 1];
-  ReadWideTextSetting(*block, e.field, wide);
-  return WideToUtf8(wide, text);
+  return ReadViewText(ViewOf(access), e, text);
 }
 
 int WriteRecordText(const ps_printer& printer, const Entry& e, const char* utf8) {
@@ -261,6 +281,8 @@ int WriteBandText(const ps_printer& printer, const Entry& e, const char* utf8) {
   return WriteBandRecord(printer, BandOf(e), r);
 }
 
+}  // namespace
+
 // An enumeration's name, or its number in decimal when it has none.
 std::string EnumerationName(const Entry& e, int value) {
   for (unsigned i = 0; i < e.info.value_count; ++i)
@@ -279,6 +301,8 @@ int PaperName(const ps_printer& printer, int id, std::string* text) {
   }
   return WideToUtf8(paper->name, text);
 }
+
+namespace {
 
 int GetText(ps_printer* printer, const char* setting, std::string* text) {
   const Entry* e = nullptr;
@@ -307,12 +331,11 @@ int SetText(ps_printer* printer, const char* setting, const char* value) {
   if (value == nullptr) return PS_E_INVALID_ARGUMENT;
   if (!e->info.writable) return PS_E_READ_ONLY;
   switch (e->info.type) {
-    case PS_TYPE_ENUMERATION:
-      for (unsigned i = 0; i < e->info.value_count; ++i) {
-        if (std::strcmp(e->info.values[i].name, value) == 0)
-          return WriteDevModeNumber(*printer, *e, e->info.values[i].value);
-      }
-      return PS_E_OUT_OF_RANGE;
+    case PS_TYPE_ENUMERATION: {
+      int number = 0;
+      if (const int status = EnumerationValue(*e, value, &number); status != PS_OK) return status;
+      return WriteDevModeNumber(*printer, *e, number);
+    }
     case PS_TYPE_PAPER: {
       std::u16string wide;
       if (const int status = Utf8ToWide(value, &wide); status != PS_OK) return status;

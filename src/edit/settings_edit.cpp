@@ -85,6 +85,16 @@ void Resize(Impl* impl, PRINTER_SETTING setting, papers::PaperSide side, int val
 }
 
 }  // namespace
+
+bool KeepChange(CPrinterSettingsView::Impl* impl, PRINTER_SETTING setting,
+                std::function<bool(DevModeTarget&)> apply) {
+  return Set(impl, setting, std::move(apply));
+}
+
+bool KeepPaper(CPrinterSettingsView::Impl* impl, const papers::PaperEntry& entry, bool byName) {
+  return SetPaper(impl, entry, byName);
+}
+
 }  // namespace ps::edit
 
 using ps::edit::DevModeTarget;

@@ -10,6 +10,7 @@
 #include "devmode/devmode_access.h"
 #include "edit/devmode_target.h"
 #include "edit/held_devmode.h"
+#include "papers/paper_catalogue.h"
 #include "printer_settings.h"
 #include "settings/record_settings.h"
 
@@ -49,3 +50,15 @@ struct CPrinterSettingsView::Impl {
   // The name as the platform takes it, or null.
   const char* Name() const { return hasName ? name : nullptr; }
 };
+
+namespace ps::edit {
+
+// For the C interface's edits, which set settings by name: a change run on
+// the edit's copy and kept for the commit, as the setters do; false, keeping
+// nothing, when it changed nothing or no memory could be had.
+bool KeepChange(CPrinterSettingsView::Impl* impl, PRINTER_SETTING setting,
+                std::function<bool(DevModeTarget&)> apply);
+// The paper as the catalogue listed it, selected by name or by id.
+bool KeepPaper(CPrinterSettingsView::Impl* impl, const papers::PaperEntry& entry, bool byName);
+
+}  // namespace ps::edit

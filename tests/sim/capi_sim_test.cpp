@@ -204,5 +204,123 @@ TEST_F(CApiSimTest, RecordEntriesWriteTheirOwnFieldOnly) {
   }
 }
 
+// ---- Edits and snapshots ----------------------------------------------------
+
+TEST_F(CApiSimTest, AnEditStoresEverythingItSetWithOneCommit) {
+  ps_printer* p = Open();
+  ps_edit* e = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 61), PS_OK);
+  EXPECT_EQ(ps_edit_set_text(e, "color-depth", "256-grays"), PS_OK);
+  EXPECT_EQ(ps_edit_set_text(e, "ftp-host-name", "h\xc3\xb6st"), PS_OK);
+  EXPECT_EQ(ps_edit_set_bool(e, "jpeg-progressive", 5), PS_OK);
+  EXPECT_EQ(ps_edit_set_text(e, "orientation", "landscape"), PS_OK);
+  // Refused values set nothing.
+  EXPECT_EQ(ps_edit_set_int(e, "resolution", 11), PS_E_OUT_OF_RANGE);
+  EXPECT_EQ(ps_edit_set_text(e, "page-size", "no such paper"), PS_E_NO_SUCH_PAPER);
+  EXPECT_EQ(ps_edit_set_int(e, "page-width", 1000), PS_E_NOT_APPLICABLE);
+  EXPECT_EQ(ps_edit_set_int(e, "header-font-size", 10), PS_E_NOT_IN_DEVMODE);
+  EXPECT_EQ(ps_edit_set_text(e, "header-text", "x"), PS_E_NOT_IN_DEVMODE);
+  EXPECT_EQ(ps_edit_set_int(e, "no-such-setting", 1), PS_E_NO_SUCH_SETTING);
+  EXPECT_EQ(ps_edit_set_text(e, "jpeg-quality", "9"), PS_E_WRONG_TYPE);
+  int read = -1;
+  EXPECT_EQ(ps_edit_get_int(e, "jpeg-quality", &read), PS_OK);
+  EXPECT_EQ(read, 61) << "the getters read the edit's copy";
+  EXPECT_EQ(machine_.Counts(kPrinter).setPrinter, 0);
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
+
+  EXPECT_EQ(ps_edit_commit(e), PS_OK);
+  EXPECT_EQ(ps_edit_changed_count(e), 0u);
+  EXPECT_EQ(machine_.Counts(kPrinter).setPrinter, 1);
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 1);
+  ps_edit_abandon(e);
+
+  ASSERT_EQ(ps_get_int(p, "jpeg-quality", &read), PS_OK);
+  EXPECT_EQ(read, 61);
+  ASSERT_EQ(ps_get_bool(p, "jpeg-progressive", &read), PS_OK);
+  EXPECT_EQ(read, 1);
+  char text[64] = "sentinel";
+  ASSERT_EQ(ps_get_text(p, "color-depth", text, sizeof text, nullptr), PS_OK);
+  EXPECT_STREQ(text, "256-grays");
+  ASSERT_EQ(ps_get_text(p, "orientation", text, sizeof text, nullptr), PS_OK);
+  EXPECT_STREQ(text, "landscape");
+  EXPECT_EQ(StoredText(BlockField::FtpHostName), u"h\u00f6st");
+}
+
+TEST_F(CApiSimTest, AnAbandonedEditStoresNothing) {
+  ps_printer* p = Open();
+  ps_edit* e = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 42), PS_OK);
+  EXPECT_EQ(ps_edit_set_text(e, "image-file-name", "kept nowhere"), PS_OK);
+  ps_edit_abandon(e);
+  ps_edit_abandon(nullptr);
+  EXPECT_EQ(machine_.Counts(kPrinter).setPrinter, 0);
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
+  EXPECT_FALSE(machine_.UserDevMode(kPrinter));
+}
+
+TEST_F(CApiSimTest, AFailedCommitStoresNothingAndKeepsTheChanges) {
+  sim::DriverOptions failing;
+  failing.failSetPrinter = true;
+  ps_printer* p = Open(failing);
+  ps_edit* e = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 42), PS_OK);
+  EXPECT_EQ(ps_edit_commit(e), PS_E_NOT_STORED);
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
+  EXPECT_FALSE(machine_.UserDevMode(kPrinter));
+  int read = -1;
+  EXPECT_EQ(ps_edit_get_int(e, "jpeg-quality", &read), PS_OK);
+  EXPECT_EQ(read, 42);
+  ps_edit_abandon(e);
+}
+
+TEST_F(CApiSimTest, ACommitNamesTheSettingsTheDriverChanged) {
+  sim::DriverOptions limited;
+  limited.maxResolution = 600;
+  ps_printer* p = Open(limited);
+  ps_edit* e = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  EXPECT_EQ(ps_edit_set_text(e, "resolution", "1200"), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 50), PS_OK);
+  EXPECT_EQ(ps_edit_commit(e), PS_OK);
+  ASSERT_EQ(ps_edit_changed_count(e), 1u);
+  EXPECT_STREQ(ps_edit_changed_name(e, 0), "resolution");
+  EXPECT_EQ(ps_edit_changed_name(e, 1), nullptr);
+  char text[16] = "sentinel";
+  EXPECT_EQ(ps_edit_get_text(e, "resolution", text, sizeof text, nullptr), PS_OK);
+  EXPECT_STREQ(text, "600") << "the edit goes on from what was stored";
+  ps_edit_abandon(e);
+}
+
+TEST_F(CApiSimTest, ASnapshotReadsOnceAndAnswersFromWhatItRead) {
+  ps_printer* p = Open();
+  ASSERT_EQ(ps_set_int(p, "jpeg-quality", 33), PS_OK);
+  ASSERT_EQ(ps_set_text(p, "image-file-name", "snap"), PS_OK);
+  ps_snapshot* snap = nullptr;
+  ASSERT_EQ(ps_snapshot_take(p, &snap), PS_OK);
+  ASSERT_EQ(ps_set_int(p, "jpeg-quality", 34), PS_OK);
+  const int gets = machine_.Counts(kPrinter).getPrinter;
+  int read = -1;
+  EXPECT_EQ(ps_snapshot_get_int(snap, "jpeg-quality", &read), PS_OK);
+  EXPECT_EQ(read, 33);
+  size_t needed = 0;
+  EXPECT_EQ(ps_snapshot_get_text(snap, "image-file-name", nullptr, 0, &needed),
+            PS_E_BUFFER_TOO_SMALL);
+  EXPECT_EQ(needed, 5u);
+  char text[8] = "xxxxxxx";
+  EXPECT_EQ(ps_snapshot_get_text(snap, "image-file-name", text, sizeof text, nullptr), PS_OK);
+  EXPECT_STREQ(text, "snap");
+  EXPECT_EQ(ps_snapshot_get_int(snap, "footer-font-size", &read), PS_E_NOT_IN_DEVMODE);
+  EXPECT_EQ(machine_.Counts(kPrinter).getPrinter, gets) << "nothing read again";
+  ps_snapshot_free(snap);
+  ps_snapshot_free(nullptr);
+
+  ps_snapshot* none = reinterpret_cast<ps_snapshot*>(&read);
+  EXPECT_EQ(ps_snapshot_take(nullptr, &none), PS_E_INVALID_ARGUMENT);
+  EXPECT_EQ(none, nullptr);
+}
+
 }  // namespace
 }  // namespace ps::test
