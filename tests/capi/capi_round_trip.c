@@ -136,6 +136,45 @@ static void SelectCustomSize(ps_printer* p) {
   Status(ps_set_int(p, "page-width", 1500), PS_E_NOT_APPLICABLE, "width of a fixed paper", "");
 }
 
+/* An edit sets several settings on its copy and stores them with one commit;
+ * an abandoned one stores nothing; a snapshot reads what was stored. */
+static void EditAndSnapshot(ps_printer* p) {
+  ps_edit* e = NULL;
+  ps_snapshot* snap = NULL;
+  int value = -1;
+  char text[32];
+  Status(ps_edit_begin(p, &e), PS_OK, "edit_begin", "");
+  if (e == NULL) return;
+  Status(ps_edit_set_int(e, "jpeg-quality", 77), PS_OK, "edit_set_int", "jpeg-quality");
+  Status(ps_edit_set_bool(e, "jpeg-progressive", 1), PS_OK, "edit_set_bool", "jpeg-progressive");
+  Status(ps_edit_set_text(e, "image-file-name", "edited"), PS_OK, "edit_set_text",
+         "image-file-name");
+  Status(ps_edit_set_text(e, "header-text", "x"), PS_E_NOT_IN_DEVMODE, "edit_set_text",
+         "header-text");
+  Status(ps_get_int(p, "jpeg-quality", &value), PS_OK, "get_int", "before the commit");
+  Check(value != 77, "nothing stored before the commit", "jpeg-quality");
+  Status(ps_edit_commit(e), PS_OK, "edit_commit", "");
+  Check(ps_edit_changed_count(e) == 0, "the driver changed nothing", "");
+  ps_edit_abandon(e);
+
+  e = NULL;
+  Status(ps_edit_begin(p, &e), PS_OK, "edit_begin", "again");
+  Status(ps_edit_set_int(e, "jpeg-quality", 12), PS_OK, "edit_set_int", "abandoned");
+  ps_edit_abandon(e);
+
+  Status(ps_snapshot_take(p, &snap), PS_OK, "snapshot_take", "");
+  if (snap == NULL) return;
+  Status(ps_snapshot_get_int(snap, "jpeg-quality", &value), PS_OK, "snapshot_get_int", "");
+  Check(value == 77, "the commit stored it; the abandoned edit did not", "jpeg-quality");
+  Status(ps_snapshot_get_bool(snap, "jpeg-progressive", &value), PS_OK, "snapshot_get_bool", "");
+  Check(value == 1, "stored by the same commit", "jpeg-progressive");
+  strcpy(text, "sentinel");
+  Status(ps_snapshot_get_text(snap, "image-file-name", text, sizeof text, NULL), PS_OK,
+         "snapshot_get_text", "");
+  Check(strcmp(text, "edited") == 0, "stored by the same commit", "image-file-name");
+  ps_snapshot_free(snap);
+}
+
 int main(int argc, char** argv) {
   const char* printerName = argc > 1 ? argv[1] : "Virtual Printer";
   ps_printer* p = NULL;
@@ -199,6 +238,7 @@ int main(int argc, char** argv) {
   Status(ps_set_text(p, "image-file-name", "\xC3("), PS_E_INVALID_ARGUMENT, "set_text",
          "not UTF-8");
   Status(ps_get_int(NULL, "jpeg-quality", &value), PS_E_INVALID_ARGUMENT, "get", "a null handle");
+  EditAndSnapshot(p);
   Status(ps_delete_paper(p, "capi test paper"), PS_OK, "delete_paper", "");
   Status(ps_delete_paper(p, "capi test paper"), PS_E_NO_SUCH_PAPER, "delete_paper", "again");
   Check(strcmp(ps_error_text(PS_E_NO_SUCH_PRINTER), ps_error_text(PS_OK)) != 0, "error texts", "");
