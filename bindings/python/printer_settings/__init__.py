@@ -21,10 +21,11 @@ from dataclasses import dataclass
 from typing import Dict, List, Optional, Union
 
 __all__ = [
-    "Printer", "Setting", "Paper", "PageBand", "schema", "find_setting",
+    "Printer", "Edit", "Snapshot", "Setting", "Paper", "PageBand", "schema", "find_setting",
     "PrinterSettingsError", "NoSuchPrinter", "NoSuchSetting", "WrongType", "OutOfRange",
     "NotStored", "StoreUnreachable", "BufferTooSmall", "NoMemory", "NotRepresentable",
     "InvalidArgument", "ReadOnly", "NoSuchPaper", "NotApplicable",
+    "NotInDevMode",
 ]
 
 # ---- Errors -------------------------------------------------------------------
@@ -96,10 +97,15 @@ class NotApplicable(PrinterSettingsError):
     status = 13
 
 
+class NotInDevMode(PrinterSettingsError):
+    """The setting is kept in the registry: an edit or a snapshot has it not."""
+    status = 14
+
+
 _ERRORS = {cls.status: cls for cls in (
     NoSuchPrinter, NoSuchSetting, WrongType, OutOfRange, NotStored, StoreUnreachable,
     BufferTooSmall, NoMemory, NotRepresentable, InvalidArgument, ReadOnly, NoSuchPaper,
-    NotApplicable)}
+    NotApplicable, NotInDevMode)}
 
 # ---- The C interface's records ------------------------------------------------
 
@@ -195,7 +201,25 @@ def _load():
         "ps_select_paper": (c_int, [handle, c_char_p]),
         "ps_get_page_band": (c_int, [handle, c_int, ctypes.POINTER(_PageBand)]),
         "ps_set_page_band": (c_int, [handle, c_int, ctypes.POINTER(_PageBand)]),
+        "ps_edit_begin": (c_int, [handle, ctypes.POINTER(handle)]),
+        "ps_edit_commit": (c_int, [handle]),
+        "ps_edit_changed_count": (c_uint, [handle]),
+        "ps_edit_changed_name": (c_char_p, [handle, c_uint]),
+        "ps_edit_abandon": (None, [handle]),
+        "ps_snapshot_take": (c_int, [handle, ctypes.POINTER(handle)]),
+        "ps_snapshot_free": (None, [handle]),
     }
+    # The getters and setters by name, alike for a printer, an edit and a
+    # snapshot (which has getters only).
+    for prefix in ("ps_", "ps_edit_", "ps_snapshot_"):
+        for kind in ("int", "bool"):
+            signatures[f"{prefix}get_{kind}"] = (c_int, [handle, c_char_p, ctypes.POINTER(c_int)])
+        signatures[f"{prefix}get_text"] = (c_int, [handle, c_char_p, ctypes.c_char_p, c_size_t,
+                                                   ctypes.POINTER(c_size_t)])
+        if prefix != "ps_snapshot_":
+            for kind in ("int", "bool"):
+                signatures[f"{prefix}set_{kind}"] = (c_int, [handle, c_char_p, c_int])
+            signatures[f"{prefix}set_text"] = (c_int, [handle, c_char_p, c_char_p])
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
         function.restype = restype
@@ -290,7 +314,63 @@ class PageBand:
 Value = Union[int, bool, str]
 
 
-class Printer:
+class _ByName:
+    """Settings by name over one handle of the C interface: a printer's, an
+    edit's or a snapshot's, whose functions share a prefix."""
+
+    _prefix = "ps_"
+
+    def _call(self, what: str):
+        return getattr(self._lib, self._prefix + what)
+
+    def _text(self, name: str) -> str:
+        key = _utf8(name)
+        needed = ctypes.c_size_t(0)
+        status = self._call("get_text")(self._handle, key, None, 0, ctypes.byref(needed))
+        if status != 7:  # anything but "buffer too small" is the answer
+            _check(status, name)
+        buffer = ctypes.create_string_buffer(needed.value)
+        _check(self._call("get_text")(self._handle, key, buffer, needed.value, None), name)
+        return buffer.value.decode("utf-8")
+
+    def _int(self, name: str) -> int:
+        value = ctypes.c_int()
+        _check(self._call("get_int")(self._handle, _utf8(name), ctypes.byref(value)), name)
+        return value.value
+
+    def __getitem__(self, name: str) -> Value:
+        """An integer or a paper's id as int, a boolean as bool, a text as str,
+        an enumeration as its value's name (an int when the value has none)."""
+        kind = find_setting(name).type
+        if kind == "boolean":
+            value = ctypes.c_int()
+            _check(self._call("get_bool")(self._handle, _utf8(name), ctypes.byref(value)), name)
+            return bool(value.value)
+        if kind in ("integer", "paper"):
+            return self._int(name)
+        if kind == "enumeration":
+            number = self._int(name)
+            named = {v: k for k, v in find_setting(name).values.items()}
+            return named.get(number, number)
+        return self._text(name)
+
+    def __setitem__(self, name: str, value: Value) -> None:
+        """bool, int (a number, an enumeration's number, a paper's id) or str
+        (a text, an enumeration's name, a paper's name)."""
+        key = _utf8(name)
+        if isinstance(value, bool):
+            _check(self._call("set_bool")(self._handle, key, int(value)), name)
+        elif isinstance(value, int):
+            if not -2**31 <= value < 2**31:
+                raise OutOfRange(f"{name}: the value is outside the setting's range", 4)
+            _check(self._call("set_int")(self._handle, key, value), name)
+        elif isinstance(value, str):
+            _check(self._call("set_text")(self._handle, key, _utf8(value)), name)
+        else:
+            raise WrongType(f"{name}: bool, int or str expected, not {type(value).__name__}", 3)
+
+
+class Printer(_ByName):
     """One printer's settings. Every read and write goes to the store at once;
     nothing is cached."""
 
@@ -319,51 +399,15 @@ class Printer:
 
     # -- Settings by name --
 
-    def _text(self, name: str) -> str:
-        key = _utf8(name)
-        needed = ctypes.c_size_t(0)
-        status = self._lib.ps_get_text(self._handle, key, None, 0, ctypes.byref(needed))
-        if status != 7:  # anything but "buffer too small" is the answer
-            _check(status, name)
-        buffer = ctypes.create_string_buffer(needed.value)
-        _check(self._lib.ps_get_text(self._handle, key, buffer, needed.value, None), name)
-        return buffer.value.decode("utf-8")
+    def edit(self) -> "Edit":
+        """Many DEVMODE settings, one store: `with printer.edit() as e:` commits
+        what was set when the block ends normally and stores nothing when it
+        raises."""
+        return Edit(self)
 
-    def _int(self, name: str) -> int:
-        value = ctypes.c_int()
-        _check(self._lib.ps_get_int(self._handle, _utf8(name), ctypes.byref(value)), name)
-        return value.value
-
-    def __getitem__(self, name: str) -> Value:
-        """An integer or a paper's id as int, a boolean as bool, a text as str,
-        an enumeration as its value's name (an int when the value has none)."""
-        kind = find_setting(name).type
-        if kind == "boolean":
-            value = ctypes.c_int()
-            _check(self._lib.ps_get_bool(self._handle, _utf8(name), ctypes.byref(value)), name)
-            return bool(value.value)
-        if kind in ("integer", "paper"):
-            return self._int(name)
-        if kind == "enumeration":
-            number = self._int(name)
-            named = {v: k for k, v in find_setting(name).values.items()}
-            return named.get(number, number)
-        return self._text(name)
-
-    def __setitem__(self, name: str, value: Value) -> None:
-        """bool, int (a number, an enumeration's number, a paper's id) or str
-        (a text, an enumeration's name, a paper's name)."""
-        key = _utf8(name)
-        if isinstance(value, bool):
-            _check(self._lib.ps_set_bool(self._handle, key, int(value)), name)
-        elif isinstance(value, int):
-            if not -2**31 <= value < 2**31:
-                raise OutOfRange(f"{name}: the value is outside the setting's range", 4)
-            _check(self._lib.ps_set_int(self._handle, key, value), name)
-        elif isinstance(value, str):
-            _check(self._lib.ps_set_text(self._handle, key, _utf8(value)), name)
-        else:
-            raise WrongType(f"{name}: bool, int or str expected, not {type(value).__name__}", 3)
+    def snapshot(self) -> "Snapshot":
+        """Every DEVMODE setting from one read; close it, or use `with`."""
+        return Snapshot(self)
 
     def settings(self) -> Dict[str, Value]:
         """Every setting's value, by name."""
@@ -429,3 +473,83 @@ class Printer:
     @footer.setter
     def footer(self, value: PageBand) -> None:
         self._set_band(_BAND_FOOTER, value)
+
+
+# ---- Edits and snapshots ------------------------------------------------------
+
+
+class Edit(_ByName):
+    """An edit of a printer's DEVMODE-kept settings: values set here change the
+    edit's copy only; commit() stores them all at once. Registry-kept settings
+    raise NotInDevMode."""
+
+    _prefix = "ps_edit_"
+
+    def __init__(self, printer: Printer):
+        self._lib = _load()
+        self._handle = ctypes.c_void_p()
+        _check(self._lib.ps_edit_begin(printer._handle, ctypes.byref(self._handle)),
+               printer.name)
+
+    def commit(self) -> List[str]:
+        """Stores what the edit set (NotStored when the store refused it); returns
+        the names of the settings the driver changed as it merged them."""
+        status = self._lib.ps_edit_commit(self._handle)
+        changed = [self._lib.ps_edit_changed_name(self._handle, i).decode("utf-8")
+                   for i in range(self._lib.ps_edit_changed_count(self._handle))]
+        _check(status, "commit")
+        return changed
+
+    def abandon(self) -> None:
+        """Frees the edit; what was not committed is not stored."""
+        if self._handle:
+            self._lib.ps_edit_abandon(self._handle)
+            self._handle = ctypes.c_void_p()
+
+    def __enter__(self) -> "Edit":
+        return self
+
+    def __exit__(self, kind, value, traceback) -> None:
+        try:
+            if kind is None:
+                self.commit()
+        finally:
+            self.abandon()
+
+    def __del__(self):
+        try:
+            self.abandon()
+        except Exception:
+            pass
+
+
+class Snapshot(_ByName):
+    """A printer's DEVMODE-kept settings as one read found them."""
+
+    _prefix = "ps_snapshot_"
+
+    def __init__(self, printer: Printer):
+        self._lib = _load()
+        self._handle = ctypes.c_void_p()
+        _check(self._lib.ps_snapshot_take(printer._handle, ctypes.byref(self._handle)),
+               printer.name)
+
+    def __setitem__(self, name: str, value: Value) -> None:
+        raise TypeError("a snapshot is read only")
+
+    def close(self) -> None:
+        if self._handle:
+            self._lib.ps_snapshot_free(self._handle)
+            self._handle = ctypes.c_void_p()
+
+    def __enter__(self) -> "Snapshot":
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.close()
+
+    def __del__(self):
+        try:
+            self.close()
+        except Exception:
+            pass

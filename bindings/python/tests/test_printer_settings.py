@@ -93,3 +93,35 @@ def test_a_missing_printer_raises():
 def test_every_setting_reads(printer):
     values = printer.settings()
     assert set(values) == {s.name for s in ps.schema()}
+
+
+def test_an_edit_commits_everything_it_set_when_the_block_ends(printer):
+    printer["jpeg-quality"] = 10
+    with printer.edit() as e:
+        e["jpeg-quality"] = 90
+        e["image-format"] = "pdf"
+        e["ftp-directory"] = "/out/\u00e9t\u00e9"
+        e["jpeg-progressive"] = True
+        assert e["jpeg-quality"] == 90
+        assert printer["jpeg-quality"] == 10, "nothing stored before the block ends"
+        with pytest.raises(ps.NotInDevMode):
+            e["header-text"] = "x"
+    assert printer["jpeg-quality"] == 90
+    assert printer["image-format"] == "pdf"
+    assert printer["ftp-directory"] == "/out/\u00e9t\u00e9"
+    assert printer["jpeg-progressive"] is True
+    with printer.snapshot() as snap:
+        printer["jpeg-quality"] = 20
+        assert snap["jpeg-quality"] == 90, "the snapshot answers from its one read"
+        assert snap["image-format"] == "pdf"
+        with pytest.raises(TypeError):
+            snap["jpeg-quality"] = 1
+
+
+def test_an_edit_that_raises_stores_nothing(printer):
+    printer["jpeg-quality"] = 30
+    with pytest.raises(RuntimeError):
+        with printer.edit() as e:
+            e["jpeg-quality"] = 95
+            raise RuntimeError("abandon")
+    assert printer["jpeg-quality"] == 30
