@@ -306,16 +306,40 @@ TEST_F(ToolTest, EachErrorHasItsStatusAndOneLineAndChangesNothing) {
   EXPECT_EQ(Profile("Stubborn"), stubborn);
 }
 
-TEST_F(ToolTest, SettingsWithoutThePrivateRecordAreReportedNotStored) {
+// A set's DEVMODE values are one commit: one the printer cannot take, or a
+// driver that refuses the merge, stores none of them, nor the registry-kept
+// values that come after them.
+TEST_F(ToolTest, ASetStoresAllOfItsDevModeValuesOrNone) {
   Ok({"machine", "add-printer", "Bare", "--no-private-record"});
-  const Result r = Run(
-      {"--printer", "Bare", "set", "orientation=landscape", "ftp-host-name=h", "jpeg-quality=60"});
-  EXPECT_EQ(r.status, kNotStored);
-  // The public DEVMODE field is stored; the two private ones are not.
-  EXPECT_EQ(r.out, "orientation = landscape\n");
-  EXPECT_EQ(Lines(r.err), 2) << r.err;
-  EXPECT_NE(r.err.find("ftp-host-name: h not stored"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("jpeg-quality: 60 not stored"), std::string::npos) << r.err;
+  Ok({"machine", "add-printer", "Stubborn", "--refuse-merge"});
+  struct Case {
+    const char* printer;
+    const char* refused;  // the value the printer cannot take, or null
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Bare", "ftp-host-name", "nothing of the DEVMODE stored"},
+      {"Stubborn", nullptr,
+       "the printer's driver refused the settings: nothing of the DEVMODE stored"},
+  };
+  for (const Case& c : cases) {
+    const json before = Profile(c.printer);
+    const Result r = Run({"--printer", c.printer, "set", "orientation=landscape", "ftp-host-name=h",
+                          "header-text=late"});
+    EXPECT_EQ(r.status, kNotStored) << c.printer << r.err;
+    EXPECT_EQ(r.out, "") << c.printer;
+    EXPECT_EQ(Lines(r.err), 3) << c.printer << r.err;
+    EXPECT_NE(r.err.find("orientation: landscape not stored: " + std::string(c.says)),
+              std::string::npos)
+        << c.printer << r.err;
+    if (c.refused != nullptr) {
+      EXPECT_NE(r.err.find(std::string(c.refused) + ": h not stored: the printer cannot take it"),
+                std::string::npos)
+          << r.err;
+    }
+    EXPECT_NE(r.err.find("header-text: late not stored"), std::string::npos) << r.err;
+    EXPECT_EQ(Profile(c.printer), before) << c.printer;
+  }
 }
 
 // export FILE replaces a regular file whole, but writes through a link to

@@ -7,6 +7,7 @@
 #include "exit_status.h"
 #include "host.h"
 #include "messages.h"
+#include "printer_settings.h"
 #include "values.h"
 
 namespace pstool {
@@ -62,63 +63,177 @@ const Setting& SettingOrFail(const std::string& name) {
                                    : "; did you mean " + Joined(close) + "?"));
 }
 
+namespace {
+
+using Before = std::vector<std::pair<const SideEffect*, Value>>;
+
+// The settings that setting this one may change beside it, as they are now.
+Before SideEffectsBefore(Session& session, const Setting& s, const std::vector<Assignment>& list) {
+  Before before;
+  for (const SideEffect& e : SideEffects()) {
+    if (s.name != std::string_view(e.trigger) || Pending(list, e.affected)) continue;
+    before.emplace_back(&e, session.Get(*FindSetting(e.affected)));
+  }
+  return before;
+}
+
+// Reads a setting back once it was stored: what the printer kept, a clamp,
+// and what the value changed beside it. was: the value before the set;
+// driverChanged: whether the driver's merge changed a value of the commit.
+void ReadBack(Session& session, Outcome& o, const Value& was, const Before& before,
+              bool driverChanged = false) {
+  const Setting& s = *o.setting;
+  if (s.kind == Kind::Paper) session.ForgetPapers();
+  o.stored = session.Get(s);
+  o.ok = Same(s, o.stored, Expected(s, o.requested));
+  const bool showSecrets = session.options().showSecrets;
+  if (!o.ok && (driverChanged || Same(s, o.stored, was))) {
+    o.reason = "the printer kept " + Display(s, o.stored, showSecrets, session.papers());
+  } else if (!o.ok) {
+    // Neither this value nor the one before: another process (or the
+    // printer) changed it between the set and the read-back.
+    o.reason = "the value changed meanwhile: it read " +
+               Display(s, was, showSecrets, session.papers()) + " before and reads " +
+               Display(s, o.stored, showSecrets, session.papers()) + " now";
+  } else if (auto note = ClampNote(s, o.requested)) {
+    o.notes.push_back(*note);
+  }
+  for (const auto& [effect, old] : before) {
+    const Setting& affected = *FindSetting(effect->affected);
+    const Value now = session.Get(affected);
+    if (Same(affected, old, now)) continue;
+    o.notes.push_back(std::string(affected.name) + " changed from " +
+                      Display(affected, old, true, session.papers()) + " to " +
+                      Display(affected, now, true, session.papers()) + ": " + effect->reason);
+  }
+}
+
+// Marks every DEVMODE value still to be stored as not stored, and says why.
+void NothingOfTheDevModeStored(std::vector<Outcome>& outcomes, const std::string& reason) {
+  for (auto& o : outcomes) {
+    if (o.unchanged || o.setting->view == nullptr || !o.ok) continue;
+    o.ok = false;
+    o.reason = reason;
+  }
+}
+
+std::string Names(const std::vector<Outcome>& outcomes) {
+  std::vector<std::string> names;
+  for (const auto& o : outcomes) {
+    if (!o.ok) names.push_back(o.setting->name);
+  }
+  return Joined(names);
+}
+
+}  // namespace
+
 std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, ApplyMode mode) {
   const bool import = mode == ApplyMode::kImport;
   Order(list);
   if (!import) CheckAll(session, list);
   std::vector<Outcome> outcomes;
-  for (const auto& a : list) {
-    const Setting& s = *a.setting;
-    Outcome o{&s, a.value, {}, true, false, {}, {}};
-    const Value was = session.Get(s);
-    if (import) {
-      o.stored = was;
-      if (Same(s, o.stored, Expected(s, a.value))) {
+  std::vector<Before> befores;
+  std::vector<Value> wases(list.size());
+  // The DEVMODE values first, all in one edit and one commit.
+  const bool anyDevMode = std::any_of(
+      list.begin(), list.end(), [](const Assignment& a) { return a.setting->view != nullptr; });
+  bool devModeStored = true;
+  if (anyDevMode) {
+    CPrinterSettingsEdit edit = session.printer().BeginEdit();
+    if (!edit.IsValid()) {
+      throw Failure(kExitNoPrinter, "the settings of " + Quoted(session.name()) +
+                                        " cannot be read: nothing stored");
+    }
+    // What a value needs of the others is judged by the edit, which holds
+    // the values set before it.
+    InEffect now = [&](std::string_view name) {
+      const Setting& other = *FindSetting(name);
+      return other.view != nullptr ? other.view(edit) : session.Get(other);
+    };
+    bool refused = false;
+    for (const auto& a : list) {
+      const Setting& s = *a.setting;
+      if (s.view == nullptr) continue;
+      Outcome o{&s, a.value, s.view(edit), true, false, {}, {}};
+      if (import && Same(s, o.stored, Expected(s, a.value))) {
         o.unchanged = true;
         if (auto note = ClampNote(s, a.value)) o.notes.push_back(*note);
         outcomes.push_back(std::move(o));
+        befores.emplace_back();
         continue;
       }
-      if (s.check != nullptr) {
-        InEffect now = [&](std::string_view name) { return session.Get(*FindSetting(name)); };
+      if (import && s.check != nullptr) {
         if (auto why = s.check(a.value, now)) {
           o.ok = false;
           o.reason = *why;
           outcomes.push_back(std::move(o));
+          befores.emplace_back();
           continue;
         }
       }
+      befores.push_back(SideEffectsBefore(session, s, list));
+      wases[outcomes.size()] = o.stored;
+      s.edit(edit, a.value);
+      const Value held = s.view(edit);
+      if (!Same(s, held, Expected(s, a.value))) {
+        // The library took it otherwise (no private record, a paper gone):
+        // a command stores none of its DEVMODE values then.
+        o.ok = false;
+        o.reason = "the printer cannot take it, it keeps " +
+                   Display(s, held, session.options().showSecrets, session.papers());
+        refused = !import;
+      }
+      outcomes.push_back(std::move(o));
     }
-    // What setting this one may change beside it.
-    std::vector<std::pair<const SideEffect*, Value>> before;
-    for (const SideEffect& e : SideEffects()) {
-      if (s.name != std::string_view(e.trigger) || Pending(list, e.affected)) continue;
-      before.emplace_back(&e, session.Get(*FindSetting(e.affected)));
+    if (refused) {
+      NothingOfTheDevModeStored(outcomes, "nothing of the DEVMODE stored, since a value was not");
+      devModeStored = false;
+    } else {
+      const tagCommitResult result = edit.Commit();
+      switch (result.status) {
+        case COMMIT_STORED:
+        case COMMIT_NOTHING_SET:
+          for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            if (outcomes[i].unchanged || !outcomes[i].ok) continue;
+            ReadBack(session, outcomes[i], wases[i], befores[i], result.driverChangedCount > 0);
+          }
+          break;
+        case COMMIT_STORE_FAILED:
+        case COMMIT_PRINTER_GONE:
+          NothingOfTheDevModeStored(outcomes, "the printer did not store the settings");
+          try {
+            host::CheckStore();
+          } catch (const Failure& f) {
+            throw Failure(f.status(), Names(outcomes) + " not stored: " + f.what() +
+                                          " (one commit: nothing of the DEVMODE stored)");
+          }
+          devModeStored = false;
+          break;
+        case COMMIT_MERGE_REFUSED:
+          NothingOfTheDevModeStored(outcomes,
+                                    "the printer's driver refused the settings: nothing of the "
+                                    "DEVMODE stored");
+          devModeStored = false;
+          break;
+      }
     }
-    s.set(session.printer(), a.value);
-    if (s.kind == Kind::Paper) session.ForgetPapers();
-    o.stored = session.Get(s);
-    const Value expected = Expected(s, a.value);
-    o.ok = Same(s, o.stored, expected);
-    const bool showSecrets = session.options().showSecrets;
-    if (!o.ok && Same(s, o.stored, was)) {
-      o.reason = "the printer kept " + Display(s, o.stored, showSecrets, session.papers());
-    } else if (!o.ok) {
-      // Neither this value nor the one before: another process (or the
-      // printer) changed it between the set and the read-back.
-      o.reason = "the value changed meanwhile: it read " +
-                 Display(s, was, showSecrets, session.papers()) + " before and reads " +
-                 Display(s, o.stored, showSecrets, session.papers()) + " now";
-    } else if (auto note = ClampNote(s, a.value)) {
-      o.notes.push_back(*note);
-    }
-    for (const auto& [effect, old] : before) {
-      const Setting& affected = *FindSetting(effect->affected);
-      const Value now = session.Get(affected);
-      if (Same(affected, old, now)) continue;
-      o.notes.push_back(std::string(affected.name) + " changed from " +
-                        Display(affected, old, true, session.papers()) + " to " +
-                        Display(affected, now, true, session.papers()) + ": " + effect->reason);
+  }
+  // Then each registry-kept value, its own commit, once the DEVMODE is stored.
+  for (const auto& a : list) {
+    const Setting& s = *a.setting;
+    if (s.view != nullptr) continue;
+    Outcome o{&s, a.value, session.Get(s), true, false, {}, {}};
+    if (!devModeStored) {
+      o.ok = false;
+      o.reason = "the DEVMODE settings, stored first, were not";
+    } else if (import && Same(s, o.stored, Expected(s, a.value))) {
+      o.unchanged = true;
+      if (auto note = ClampNote(s, a.value)) o.notes.push_back(*note);
+    } else {
+      const Before before = SideEffectsBefore(session, s, list);
+      const Value was = o.stored;
+      s.set(session.printer(), a.value);
+      ReadBack(session, o, was, before);
     }
     outcomes.push_back(std::move(o));
   }
@@ -147,7 +262,8 @@ int Report(Session& session, const std::vector<Outcome>& outcomes) {
   try {
     host::CheckStore();
   } catch (const Failure& f) {
-    // Each value is its own commit: those stored before the failure stay.
+    // The registry-kept values are each their own commit: those stored
+    // before the failure stay, as do the DEVMODE values.
     std::vector<std::string> lost;
     for (const auto& o : outcomes) {
       if (!o.ok) lost.push_back(o.setting->name);

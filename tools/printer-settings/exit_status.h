@@ -25,9 +25,12 @@ inline constexpr const char* kExitStatusHelp =
     "     or out of range, a malformed profile (nothing is changed)\n"
     "  3  the printer does not exist or cannot be opened (nothing is changed)\n"
     "  4  a value was not stored: the printer kept something else, or nothing\n"
-    "     (one line each; the other values are stored)\n"
-    "  5  the machine's store cannot be read or written (each value is its own\n"
-    "     commit: values stored before the failure stay)\n"
+    "     (one line each). The DEVMODE values of a set are one commit: none of\n"
+    "     them is stored then, nor the header, footer and force-excel-page values\n"
+    "     after them; an import stores the values that took\n"
+    "  5  the machine's store cannot be read or written (nothing of the DEVMODE\n"
+    "     stored; header, footer and force-excel-page values, each its own commit\n"
+    "     after it, stay as far as they were stored)\n"
     "  6  a profile file cannot be read or written (for export to standard\n"
     "     output: standard output cannot be written)\n";
 

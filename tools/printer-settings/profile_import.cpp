@@ -201,8 +201,13 @@ int Import(const GlobalOptions& options, const std::string& file) {
 
 void SetUpImport(CLI::App& command, CommandLine& line) {
   command.description(
-      "apply a profile: custom papers, then every setting; each is read back and\n"
-      "those that did not take are listed (the whole profile is checked first)");
+      "apply a profile: custom papers first (a page size may name one), then the\n"
+      "DEVMODE settings in one commit, then the header, footer and force-excel-page\n"
+      "values, each its own commit; each is read back and those that did not take\n"
+      "are listed (the whole profile is checked first). Values already in place\n"
+      "are left alone: a profile that changes nothing stores nothing. A failure\n"
+      "leaves the papers added before it, and stores none of the DEVMODE settings\n"
+      "when the commit fails, nor the registry values after them");
   auto file = std::make_shared<std::string>();
   command.add_option("FILE", *file, "the profile file, - for standard input")->required();
   command.callback(

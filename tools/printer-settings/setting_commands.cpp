@@ -195,7 +195,11 @@ void SetUpSet(CLI::App& command, CommandLine& line) {
       "when the printer clamped it or the colour/compression rule changed another.\n"
       "NAME=- reads the value from standard input (without echo on a terminal).\n"
       "Values are checked before any is set; they are applied in the order of the\n"
-      "table below (color-depth before compression, page-size before page-width)");
+      "table below (color-depth before compression, page-size before page-width).\n"
+      "The DEVMODE values are one commit: all are stored or none (when the printer\n"
+      "cannot take one, or its driver refuses them). The header, footer and\n"
+      "force-excel-page values live in the registry: each is its own commit, made\n"
+      "after the DEVMODE values were stored, and none is made when they were not");
   auto assignments = std::make_shared<std::vector<std::string>>();
   command.add_option("NAME=VALUE", *assignments, "settings and their values")->required();
   command.footer(SettingsHelp());

@@ -13,6 +13,8 @@
 #include <vector>
 
 class CPrinterSettings;
+class CPrinterSettingsView;
+class CPrinterSettingsEdit;
 
 namespace pstool {
 
@@ -68,6 +70,11 @@ struct Setting {
   bool secret = false;
   Value (*get)(CPrinterSettings&) = nullptr;
   void (*set)(CPrinterSettings&, const Value&) = nullptr;  // null: read-only
+  // A setting of the DEVMODE has these too: its getter over a snapshot or an
+  // edit, and its setter on an edit (null when read-only). Registry-kept
+  // settings (header, footer, force-excel-page) have neither.
+  Value (*view)(const CPrinterSettingsView&) = nullptr;
+  void (*edit)(CPrinterSettingsEdit&, const Value&) = nullptr;
   // Whether a value suits the other settings in effect; the reason if not.
   std::optional<std::string> (*check)(const Value&, const InEffect&) = nullptr;
 };
