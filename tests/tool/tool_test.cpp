@@ -778,5 +778,36 @@ TEST_F(ToolTest, ResetPutsTheDevModeSettingsBackAndSaysWhenNothingChanged) {
   EXPECT_EQ(Run({"--printer", "No Such Printer", "reset"}).status, 3);
 }
 
+// import --check stores nothing and lists what would change; import --json
+// says what changed, and an import that changes nothing stores nothing.
+TEST_F(ToolTest, ImportCheckListsTheChangesAndAProfileInPlaceStoresNothing) {
+  const fs::path file = dir_ / "profile.json";
+  Ok({"export", file.string()});
+  Ok({"set", "jpeg-quality=40", "orientation=landscape", "header-text=hi"});
+  const std::string before = ReadFile(machine_);
+
+  EXPECT_EQ(Ok({"import", "--check", file.string()}),
+            "orientation: landscape -> portrait\n"
+            "jpeg-quality: 40 -> 75\n"
+            "header-text: hi -> \n"
+            "checked against 'Virtual Printer': 3 would change, nothing stored\n");
+  const json checked = json::parse(Ok({"import", "--check", "--json", file.string()}));
+  EXPECT_EQ(checked["changed"], true);
+  EXPECT_EQ(checked["changes"]["jpeg-quality"], json({{"old", 40}, {"new", 75}}));
+  EXPECT_EQ(checked["changes"].size(), 3u);
+  EXPECT_EQ(ReadFile(machine_), before);
+
+  const json applied = json::parse(Ok({"import", "--json", file.string()}));
+  EXPECT_EQ(applied["changed"], true);
+  EXPECT_EQ(applied["changes"], checked["changes"]);
+  EXPECT_EQ(Ok({"get", "jpeg-quality"}), "75\n");
+
+  const std::string inPlace = ReadFile(machine_);
+  const json again = json::parse(Ok({"import", "--json", file.string()}));
+  EXPECT_EQ(again["changed"], false);
+  EXPECT_EQ(again["changes"], json::object());
+  EXPECT_EQ(ReadFile(machine_), inPlace);
+}
+
 }  // namespace
 }  // namespace pstool::test

@@ -172,7 +172,7 @@ std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, Apply
         }
       }
       befores.push_back(SideEffectsBefore(session, s, list));
-      wases[outcomes.size()] = o.stored;
+      wases[outcomes.size()] = o.before = o.stored;
       s.edit(edit, a.value);
       const Value held = s.view(edit);
       if (!Same(s, held, Expected(s, a.value))) {
@@ -231,7 +231,7 @@ std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, Apply
       if (auto note = ClampNote(s, a.value)) o.notes.push_back(*note);
     } else {
       const Before before = SideEffectsBefore(session, s, list);
-      const Value was = o.stored;
+      const Value was = o.before = o.stored;
       s.set(session.printer(), a.value);
       ReadBack(session, o, was, before);
     }

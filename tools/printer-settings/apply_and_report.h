@@ -27,6 +27,7 @@ struct Outcome {
   bool unchanged = false;  // import: it already had the value
   std::vector<std::string> notes;
   std::string reason;  // why it was not stored
+  Value before = {};   // what the printer held before
 };
 
 enum class ApplyMode {

@@ -1,6 +1,7 @@
 // import: a profile is read and checked whole before the printer is
 // touched, then applied: custom papers, the custom size, every setting,
 // each read back.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -161,10 +162,106 @@ int ApplyPapers(Session& session, const Profile& profile, std::vector<std::strin
   return changed;
 }
 
-int Import(const GlobalOptions& options, const std::string& file) {
+// A setting, paper or size the profile changes, with both values.
+struct Change {
+  std::string name;
+  std::string was, now;  // as shown to people
+  json wasJson, nowJson;
+};
+
+std::string Tenths(long long width, long long height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+json TenthsJson(long long width, long long height) {
+  return {{"width", width}, {"height", height}};
+}
+
+// The custom papers and the custom size the profile would change.
+std::vector<Change> PaperChanges(Session& session, const Profile& profile) {
+  std::vector<Change> changes;
+  const host::StoredPapers stored = host::ReadStoredPapers(session.name());
+  for (const NewPaper& p : profile.papers) {
+    const host::StoredPaper* had = FindStored(stored, p.name);
+    const long long w = p.width.expected, h = p.height.expected;
+    if (had != nullptr && had->width == w && had->height == h) continue;
+    Change c{"custom paper " + Quoted(p.name), "absent", Tenths(w, h), nullptr, TenthsJson(w, h)};
+    if (had != nullptr) {
+      c.was =
+          Tenths(had->width.value_or(kMissingDimension), had->height.value_or(kMissingDimension));
+      c.wasJson = TenthsJson(had->width.value_or(kMissingDimension),
+                             had->height.value_or(kMissingDimension));
+    }
+    changes.push_back(std::move(c));
+  }
+  if (profile.customSize) {
+    const auto [w, h] = *profile.customSize;
+    const long long hadW = stored.customWidth.value_or(kMissingDimension);
+    const long long hadH = stored.customHeight.value_or(kMissingDimension);
+    if (hadW != w || hadH != h) {
+      changes.push_back({"custom-size", Tenths(hadW, hadH), Tenths(w, h), TenthsJson(hadW, hadH),
+                         TenthsJson(w, h)});
+    }
+  }
+  return changes;
+}
+
+Change SettingChange(Session& session, const Setting& s, const Value& was, const Value& now) {
+  const bool secrets = session.options().showSecrets;
+  return {s.name, Display(s, was, secrets, session.papers()),
+          Display(s, now, secrets, session.papers()), ToJson(s, was, secrets, session.papers()),
+          ToJson(s, now, secrets, session.papers())};
+}
+
+json ChangesJson(const std::vector<Change>& changes) {
+  json out = json::object();
+  for (const Change& c : changes) out[c.name] = {{"old", c.wasJson}, {"new", c.nowJson}};
+  return out;
+}
+
+// import --check: what the profile would change, read from the printer and
+// compared; nothing is stored.
+int Check(Session& session, const Profile& profile, const ProfileSettings& settings) {
+  std::vector<Change> changes = PaperChanges(session, profile);
+  std::vector<std::string> unknown;
+  for (const Assignment& a : settings.now) {
+    const Value was = session.Get(*a.setting);
+    const Value now = Expected(*a.setting, a.value);
+    if (!Same(*a.setting, was, now))
+      changes.push_back(SettingChange(session, *a.setting, was, now));
+  }
+  for (const auto& [s, value] : settings.papersLater) {
+    const Value was = session.Get(*s);
+    try {
+      const Value now = Expected(*s, ParseJson(*s, value, session.papers()));
+      if (!Same(*s, was, now)) changes.push_back(SettingChange(session, *s, was, now));
+    } catch (const Failure&) {
+      // A paper the profile adds: it is not there yet, so it is a change.
+      const bool secrets = session.options().showSecrets;
+      changes.push_back({s->name, Display(*s, was, secrets, session.papers()),
+                         value.is_string() ? value.get<std::string>() : value.dump(),
+                         ToJson(*s, was, secrets, session.papers()), value});
+    }
+  }
+  if (session.options().json) {
+    PrintJson({{"printer", session.name()},
+               {"check", true},
+               {"changed", !changes.empty()},
+               {"changes", ChangesJson(changes)}});
+    return kExitOk;
+  }
+  for (const Change& c : changes) std::cout << c.name << ": " << c.was << " -> " << c.now << "\n";
+  std::cout << "checked against " << Quoted(session.name()) << ": " << changes.size()
+            << " would change, nothing stored\n";
+  return kExitOk;
+}
+
+int Import(const GlobalOptions& options, const std::string& file, bool check) {
   const Profile profile = ReadProfile(file);
   Session session(options);
   ProfileSettings settings = ReadSettings(session, profile.settings);
+  if (check) return Check(session, profile, settings);
+  std::vector<Change> changes = PaperChanges(session, profile);
 
   std::vector<std::string> failures;
   int changed = ApplyPapers(session, profile, failures);
@@ -177,10 +274,13 @@ int Import(const GlobalOptions& options, const std::string& file) {
     }
   }
   const auto outcomes = Apply(session, settings.now, ApplyMode::kImport);
+  const bool asJson = options.json;
   for (const auto& o : outcomes) {
     // A value stored otherwise than the profile has it (clamped, or another
     // changed beside it) is shown as set shows it.
-    if (o.ok && !o.notes.empty()) PrintStored(session, o);
+    if (o.ok && !o.notes.empty() && !asJson) PrintStored(session, o);
+    if (o.ok && !o.unchanged)
+      changes.push_back(SettingChange(session, *o.setting, o.before, o.stored));
     if (!o.ok) {
       failures.push_back(std::string(o.setting->name) + ": " +
                          Display(*o.setting, o.requested, false, session.papers()) +
@@ -189,8 +289,21 @@ int Import(const GlobalOptions& options, const std::string& file) {
       ++changed;
     }
   }
-  std::cout << "imported into " << Quoted(session.name()) << ": " << changed << " changed, "
-            << failures.size() << " did not take\n";
+  if (asJson) {
+    // A paper or size that did not take is no change.
+    std::erase_if(changes, [&](const Change& c) {
+      return std::any_of(failures.begin(), failures.end(),
+                         [&](const std::string& f) { return f.rfind(c.name + ":", 0) == 0; });
+    });
+    PrintJson({{"printer", session.name()},
+               {"check", false},
+               {"changed", changed > 0},
+               {"changes", ChangesJson(changes)},
+               {"did-not-take", failures}});
+  } else {
+    std::cout << "imported into " << Quoted(session.name()) << ": " << changed << " changed, "
+              << failures.size() << " did not take\n";
+  }
   if (failures.empty()) return kExitOk;
   host::CheckStore();
   for (const auto& f : failures) Warn(f);
@@ -209,9 +322,16 @@ void SetUpImport(CLI::App& command, CommandLine& line) {
       "leaves the papers added before it, and stores none of the DEVMODE settings\n"
       "when the commit fails, nor the registry values after them");
   auto file = std::make_shared<std::string>();
+  auto check = std::make_shared<bool>(false);
   command.add_option("FILE", *file, "the profile file, - for standard input")->required();
-  command.callback(
-      [&line, file] { line.run = [&line, file] { return Import(line.options, *file); }; });
+  command.add_flag("--check", *check,
+                   "store nothing: list each setting, paper and size that would change, with\n"
+                   "its old and new value, and exit 0");
+  command.add_flag("--json", line.options.json,
+                   "report as JSON: whether anything changed, and each change's old and new value");
+  command.callback([&line, file, check] {
+    line.run = [&line, file, check] { return Import(line.options, *file, *check); };
+  });
 }
 
 }  // namespace pstool
