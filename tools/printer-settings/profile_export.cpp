@@ -21,6 +21,7 @@ using json = nlohmann::ordered_json;
 
 int Export(const GlobalOptions& options, const std::string& file, bool includeSecrets) {
   Session session(options);
+  session.ReadOnce();
   // A page size whose paper was deleted has no name, and its id may be
   // another paper's elsewhere: the page size is then left out.
   const long long pageSize = session.printer().GetPageSize();

@@ -42,7 +42,14 @@ const std::vector<Paper>& Session::papers() {
   return papers_;
 }
 
-Value Session::Get(const Setting& s) { return s.get(*printer_); }
+Value Session::Get(const Setting& s) {
+  if (snapshot_ != nullptr && s.view != nullptr) return s.view(*snapshot_);
+  return s.get(*printer_);
+}
+
+void Session::ReadOnce() {
+  snapshot_ = std::make_unique<CPrinterSettingsSnapshot>(printer_->TakeSnapshot());
+}
 
 // The library has no call that says so. Without the record both JPEG
 // qualities read 0, their fallback; a record never holds 0 in both, as the

@@ -9,6 +9,7 @@
 #include "settings_table.h"
 
 class CPrinterSettings;
+class CPrinterSettingsSnapshot;
 
 namespace pstool {
 
@@ -30,6 +31,9 @@ class Session {
   const std::vector<Paper>& papers();
   void ForgetPapers() { papersRead_ = false; }
   Value Get(const Setting& s);
+  // From now on Get answers the DEVMODE settings from one read of the
+  // DEVMODE, made now (show and export read every setting).
+  void ReadOnce();
   // Whether the printer's DEVMODE holds the driver's private record.
   bool HasPrivateRecord();
 
@@ -37,6 +41,7 @@ class Session {
   GlobalOptions options_;
   std::string name_;
   std::unique_ptr<CPrinterSettings> printer_;
+  std::unique_ptr<CPrinterSettingsSnapshot> snapshot_;
   std::vector<Paper> papers_;
   bool papersRead_ = false;
 };

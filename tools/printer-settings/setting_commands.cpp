@@ -22,6 +22,7 @@ using json = nlohmann::ordered_json;
 
 int Show(const GlobalOptions& options) {
   Session session(options);
+  session.ReadOnce();
   if (options.json) {
     json groups = json::object();
     for (const Group& g : Groups()) {
