@@ -9,25 +9,9 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm googletest wine wine32:i386
-  wine64 cups cups-client cups-daemon)
-
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo=sudo
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
-  fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
-    "${missing[@]}"
-fi
+source scripts/deps.sh
+# Wine is installed with its recommended packages.
+ensure_packages --with-recommends "${WINDOWS_PACKAGES[@]}"
 
 for preset in windows windows64; do
   started=$(date +%s)
