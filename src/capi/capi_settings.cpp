@@ -153,17 +153,17 @@ char* BandText(BandRecord& r, const Entry& e, std::size_t* capacity) {
 // ---- DEVMODE-kept settings ----------------------------------------------------
 
 int ReadDevModeNumber(const ps_printer& printer, const Entry& e, int* value) {
-  DevModeAccess access(printer.name, DevModeAccess::kReadMode);
+  DevModeAccess access(printer.name, DevModeAccess::kReadNoCommit);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
   return ReadViewNumber(ViewOf(access), e, value);
 }
 
-// Commits an access of commit mode: stored and announced, or nothing stored.
-// An access that ends without this commits nothing.
+// Commits an access that stores only when told: stored and announced, or
+// nothing stored. The status is the one place the C API maps the access's
+// commit, the update span's End() included.
 int Commit(DevModeAccess& access) {
-  if (!access.CanCommit() || !access.Merge() || !access.Store()) return PS_E_NOT_STORED;
-  access.Announce();
-  return PS_OK;
+  const DevModeAccess::CommitResult committed = access.Commit();
+  return committed.stored ? PS_OK : PS_E_NOT_STORED;
 }
 
 // Selects a paper by id (name null) or by name.
@@ -173,7 +173,7 @@ int SelectPaper(const ps_printer& printer, int id, const platform::WChar* name) 
   const papers::PaperEntry* paper =
       name != nullptr ? catalogue.FindByName(name) : catalogue.FindById(id);
   if (paper == nullptr) return PS_E_NO_SUCH_PAPER;
-  DevModeAccess access(printer.name, DevModeAccess::kCommitMode);
+  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
   const bool selected = name != nullptr
                             ? papers::SelectPaperByName(*access.DevMode(), catalogue, name)
@@ -185,7 +185,7 @@ int SelectPaper(const ps_printer& printer, int id, const platform::WChar* name) 
 }
 
 int ResizePaper(const ps_printer& printer, papers::PaperSide side, int value) {
-  DevModeAccess access(printer.name, DevModeAccess::kCommitMode);
+  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
   int width = 0;
   int height = 0;
@@ -209,7 +209,7 @@ int WriteDevModeNumber(const ps_printer& printer, const Entry& e, int value) {
     default:
       break;
   }
-  DevModeAccess access(printer.name, DevModeAccess::kCommitMode);
+  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
   schema::DevModeView view = ViewOf(access);
   if (!schema::ApplyNumber(view, e, value)) {
@@ -242,7 +242,7 @@ int SetNumber(ps_printer* printer, const char* setting, Call call, int value) {
 // ---- Texts --------------------------------------------------------------------
 
 int ReadRecordText(const ps_printer& printer, const Entry& e, std::string* text) {
-  DevModeAccess access(printer.name, DevModeAccess::kReadMode);
+  DevModeAccess access(printer.name, DevModeAccess::kReadNoCommit);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
   return ReadViewText(ViewOf(access), e, text);
 }
@@ -251,7 +251,7 @@ int WriteRecordText(const ps_printer& printer, const Entry& e, const char* utf8)
   std::u16string wide;
   if (const int status = Utf8ToWide(utf8, &wide); status != PS_OK) return status;
   if (wide.size() + 1 > e.info.text_capacity) return PS_E_OUT_OF_RANGE;
-  DevModeAccess access(printer.name, DevModeAccess::kCommitMode);
+  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
   if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
   PrivateSettingsBlock* block = access.PrivateBlock();
   if (block == nullptr || !ApplyWideTextSetting(*block, e.field, wide.data(), wide.size())) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devmode/printer_record.h"
 #include "platform/platform.h"
 
 namespace ps {
@@ -11,17 +12,6 @@ using platform::DevModeA;
 using platform::kDevModePublicSize;
 
 namespace {
-
-// Bytes the DEVMODE itself claims to span.
-std::size_t ClaimedSize(const DevModeA& dm) {
-  return std::max<std::size_t>(dm.dmSize, kDevModePublicSize) + dm.dmDriverExtra;
-}
-
-DevModeA* RecordDevMode(const HeapBuffer& record) {
-  platform::PrinterInfo9 info;
-  std::memcpy(&info, record.data(), sizeof info);
-  return info.pDevMode;
-}
 
 void SetRecordDevMode(HeapBuffer& record, DevModeA* devMode) {
   platform::PrinterInfo9 info{devMode};
@@ -35,28 +25,32 @@ DevModeAccess::DevModeAccess(const char* printerName, int mode) : mode_(mode) {
   const std::size_t length = std::strlen(printerName);
   if (length >= kNameCapacity) return;
   std::memcpy(name_, printerName, length + 1);
-  if (mode_ == kWriteMode || mode_ == kCommitMode)
+  if (mode_ == kWriteCommitAtEnd || mode_ == kWriteNoCommitAtEnd)
     OpenForWrite();
   else
     OpenForRead();
 }
 
-std::optional<std::size_t> DevModeAccess::StoredDevModeBytes(const std::uint8_t* record,
-                                                             std::size_t recordSize,
-                                                             const void* devMode) {
-  const auto* p = static_cast<const std::uint8_t*>(devMode);
-  const std::uint8_t* end = record + recordSize;
-  if (recordSize < sizeof(platform::PrinterInfo9) || p < record + sizeof(platform::PrinterInfo9) ||
-      p >= end)
-    return std::nullopt;
-  const auto held = static_cast<std::size_t>(end - p);
-  if (held < kDevModePublicSize) return std::nullopt;
-  return held;
+DevModeAccess::~DevModeAccess() {
+  if (mode_ == kWriteCommitAtEnd) Commit();
+  // The members release the DEVMODE buffer, the record and the printer.
 }
 
-DevModeAccess::~DevModeAccess() {
-  if (mode_ == kWriteMode && CanCommit() && Merge() && Store()) Announce();
-  // The members release the DEVMODE buffer, the record and the printer.
+DevModeAccess::CommitResult DevModeAccess::Commit() {
+  CommitResult r;
+  if (CanCommit() && Merge() && Store()) {
+    Announce();
+    r.stored = true;
+  }
+  r.spanEnded = EndUpdate();
+  return r;
+}
+
+bool DevModeAccess::EndUpdate() {
+  if (!update_) return false;
+  const bool ended = update_->End();
+  update_.reset();
+  return ended;
 }
 
 void DevModeAccess::Abandon() {
@@ -74,28 +68,19 @@ void DevModeAccess::OpenForWrite() {
   update_.emplace(printer_.get());
   if (!update_->Begun()) return Abandon();
 
-  spooler.SetLastError(0);
-  std::uint32_t needed = 0;
-  if (!spooler.GetPrinterA(printer_.get(), 9, nullptr, 0, &needed) &&
-      spooler.GetLastError() != static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer))
-    return Abandon();
-  if (needed < sizeof(platform::PrinterInfo9)) return Abandon();
+  PrinterRecord user = FetchPrinterRecord(printer_.get(), 9);
+  if (user.fetch == PrinterRecord::Fetch::Refused) return Abandon();
+  record_ = std::move(user.record);
 
-  record_ = HeapBuffer(needed);
-  if (record_.empty() || !spooler.GetPrinterA(printer_.get(), 9, record_.data(), needed, &needed))
-    return Abandon();
-
-  if (DevModeA* stored = RecordDevMode(record_)) {
+  if (user.fetch == PrinterRecord::Fetch::Got) {
     // The spooler packs the DEVMODE into the record's buffer; one that lies
     // elsewhere, or over the record itself, cannot be bounded and is not used.
-    const auto held = StoredDevModeBytes(record_.data(), record_.size(), stored);
-    if (!held) return Abandon();
-    held_ = *held;
-    devMode_ = stored;
-    if (reinterpret_cast<std::uintptr_t>(stored) % alignof(DevModeA) != 0 &&
+    held_ = user.held;
+    devMode_ = user.devMode;
+    if (reinterpret_cast<std::uintptr_t>(devMode_) % alignof(DevModeA) != 0 &&
         !MoveToOwnBuffer(held_))
       return Abandon();
-    if (held_ < ClaimedSize(*devMode_)) CompleteFromDriver();
+    if (held_ < ClaimedSize(devMode_)) CompleteFromDriver();
     return;
   }
 
@@ -156,7 +141,7 @@ bool DevModeAccess::MoveToOwnBuffer(std::size_t capacity) {
 void DevModeAccess::CompleteFromDriver() {
   auto& spooler = platform::TheSpooler();
   complete_ = false;
-  const std::size_t claimed = ClaimedSize(*devMode_);
+  const std::size_t claimed = ClaimedSize(devMode_);
   const std::int32_t size =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
   if (size <= 0) return;
@@ -177,8 +162,8 @@ void DevModeAccess::CompleteFromDriver() {
 }
 
 bool DevModeAccess::CanCommit() const {
-  return (mode_ == kWriteMode || mode_ == kCommitMode) && devMode_ != nullptr && !record_.empty() &&
-         printer_.IsOpen() && complete_;
+  return (mode_ == kWriteCommitAtEnd || mode_ == kWriteNoCommitAtEnd) && update_ &&
+         devMode_ != nullptr && !record_.empty() && printer_.IsOpen() && complete_;
 }
 
 bool DevModeAccess::Merge() {
@@ -189,14 +174,14 @@ bool DevModeAccess::Merge() {
   const std::int32_t driverSize =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
   const std::size_t room =
-      std::max(ClaimedSize(*devMode_), driverSize > 0 ? static_cast<std::size_t>(driverSize) : 0);
+      std::max(ClaimedSize(devMode_), driverSize > 0 ? static_cast<std::size_t>(driverSize) : 0);
   if (room > Capacity() && !MoveToOwnBuffer(room)) return false;
   if (spooler.DocumentPropertiesA(0, printer_.get(), name_, devMode_, devMode_,
                                   platform::kDmInBuffer | platform::kDmOutBuffer) !=
       platform::kIdOk)
     return false;
   // The driver wrote its own size back: that much is held now.
-  held_ = std::min(Capacity(), std::max(held_, ClaimedSize(*devMode_)));
+  held_ = std::min(Capacity(), std::max(held_, ClaimedSize(devMode_)));
   block_.reset();
   blockSearched_ = false;
   return true;
@@ -208,7 +193,7 @@ bool DevModeAccess::Store() {
 }
 
 void DevModeAccess::MergeBack(DevModeA* devMode, std::size_t size) {
-  if (!printer_.IsOpen() || devMode == nullptr || size < ClaimedSize(*devMode)) return;
+  if (!printer_.IsOpen() || devMode == nullptr || size < ClaimedSize(devMode)) return;
   auto& spooler = platform::TheSpooler();
   const std::int32_t driverSize =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
@@ -219,11 +204,7 @@ void DevModeAccess::MergeBack(DevModeA* devMode, std::size_t size) {
                               devMode, platform::kDmInBuffer | platform::kDmOutBuffer);
 }
 
-void DevModeAccess::Announce() {
-  platform::TheBroadcast().SendMessageTimeoutA(platform::kHwndBroadcast, platform::kWmDevModeChange,
-                                               0, reinterpret_cast<std::intptr_t>(name_),
-                                               platform::kSmtoNormal, 1, nullptr);
-}
+void DevModeAccess::Announce() { AnnounceDevModeChange(name_); }
 
 std::uint8_t* DevModeAccess::DriverExtra() {
   if (devMode_ == nullptr) return nullptr;

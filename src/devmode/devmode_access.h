@@ -1,9 +1,13 @@
-// Scope-bound access to a printer's per-user DEVMODE. Read mode hands out a
-// private copy of the driver's current DEVMODE; write mode hands out the
-// user's level-9 DEVMODE and, when the access ends, has the driver merge and
-// validate it, stores it as the user's default and announces the change.
-// Commit mode opens as write mode but commits only when its caller runs the
-// steps (Merge, Store, Announce): its end commits nothing.
+// Scope-bound access to a printer's per-user DEVMODE. The mode is an integer
+// (1 is write), named for what the end of the access does:
+// - kReadNoCommit: a private copy of the driver's current DEVMODE; the end
+//   stores nothing.
+// - kWriteCommitAtEnd: the user's level-9 DEVMODE; the end has the driver
+//   merge and validate it, stores it as the user's default and announces the
+//   change (the per-call members of CPrinterSettings).
+// - kWriteNoCommitAtEnd: opens as kWriteCommitAtEnd, but stores only by an
+//   explicit Commit() (or the steps Merge, Store, Announce, EndUpdate); the
+//   end stores nothing.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +24,9 @@ namespace ps {
 
 class DevModeAccess {
  public:
-  static constexpr int kReadMode = 0;
-  static constexpr int kWriteMode = 1;
-  static constexpr int kCommitMode = 2;
+  static constexpr int kReadNoCommit = 0;
+  static constexpr int kWriteCommitAtEnd = 1;
+  static constexpr int kWriteNoCommitAtEnd = 2;
   static constexpr std::size_t kNameCapacity = 256;
 
   DevModeAccess(const char* printerName, int mode);
@@ -40,9 +44,21 @@ class DevModeAccess {
   // The driver's private record, or null when there is none.
   PrivateSettingsBlock* PrivateBlock();
 
-  // Commit mode, step by step; write mode runs the three at its end. The
-  // opening of either mode to the end of the access is one guarded update
-  // span of the spooler (ScopedUpdate).
+  // What an explicit commit came to.
+  struct CommitResult {
+    bool stored = false;  // merged, stored as the user's default and announced
+    // The update span's End(): false when the span was not begun, or what it
+    // stored was not kept.
+    bool spanEnded = false;
+  };
+  // The driver's merge, the store and the announce, then the end of the
+  // update span; the access stores nothing more. kWriteCommitAtEnd runs this
+  // at its end.
+  CommitResult Commit();
+
+  // The commit step by step. From the opening of either write mode to
+  // EndUpdate (or the end of the access) is one guarded update span of the
+  // spooler (ScopedUpdate).
   // True when the access holds a DEVMODE it may store: every byte it claims
   // was read, and the printer is open.
   bool CanCommit() const;
@@ -57,15 +73,12 @@ class DevModeAccess {
   void MergeBack(platform::DevModeA* devMode, std::size_t size);
   // Broadcasts WM_DEVMODECHANGE with the printer's name.
   void Announce();
+  // Ends the update span now and returns its End(); the access can commit
+  // nothing afterwards.
+  bool EndUpdate();
   // The printer's name as the access holds it.
   const char* Name() const { return name_; }
   platform::PrinterHandle Printer() const { return printer_.get(); }
-
-  // How many bytes of a level-9 record of `recordSize` bytes the DEVMODE at
-  // `devMode` holds: it must lie inside the record, past the PRINTER_INFO_9
-  // itself, with room for the public part. Nothing otherwise.
-  static std::optional<std::size_t> StoredDevModeBytes(const std::uint8_t* record,
-                                                       std::size_t recordSize, const void* devMode);
 
  private:
   void OpenForWrite();
@@ -85,7 +98,7 @@ class DevModeAccess {
   int mode_;
   char name_[kNameCapacity] = {};
   platform::ScopedPrinter printer_;
-  std::optional<platform::ScopedUpdate> update_;  // write and commit modes
+  std::optional<platform::ScopedUpdate> update_;  // both write modes, until ended
   HeapBuffer record_;         // PRINTER_INFO_9 and, from the spooler, the DEVMODE
   HeapBuffer devModeBuffer_;  // a DEVMODE of the access's own, when it has one
   platform::DevModeA* devMode_ = nullptr;

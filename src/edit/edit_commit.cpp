@@ -1,6 +1,6 @@
-// An edit's commit and its job DEVMODE: a fresh read of the user's DEVMODE
-// in commit mode, the edit's changes made on it in the order they were set,
-// the driver's merge, and then for a commit the store and the broadcast, for
+// An edit's commit and its job DEVMODE: a fresh write access to the user's
+// DEVMODE that stores only when told, the edit's changes made on it in the
+// order they were set, the driver's merge, and then for a commit the store and the broadcast, for
 // a job a copy of the merged bytes.
 #include <algorithm>
 #include <array>
@@ -41,15 +41,21 @@ tagCommitResult Result(COMMIT_STATUS status) {
   return r;
 }
 
-tagCommitResult Commit(Impl& impl) {
-  if (impl.changes.empty()) return Result(COMMIT_NOTHING_SET);
-  DevModeAccess access(impl.Name(), DevModeAccess::kCommitMode);
-  if (!access.CanCommit()) return Result(COMMIT_PRINTER_GONE);
+// The commit's result, and for a stored one the update span's End().
+struct Committed {
+  tagCommitResult result;
+  bool spanEnded = false;
+};
+
+Committed Commit(Impl& impl) {
+  if (impl.changes.empty()) return {Result(COMMIT_NOTHING_SET)};
+  DevModeAccess access(impl.Name(), DevModeAccess::kWriteNoCommitAtEnd);
+  if (!access.CanCommit()) return {Result(COMMIT_PRINTER_GONE)};
 
   // Should the store fail, the driver merges the user's DEVMODE as read
   // again, for a driver that took the merged one as its current DEVMODE.
   HeapBuffer users(access.HeldBytes());
-  if (users.empty()) return Result(COMMIT_PRINTER_GONE);
+  if (users.empty()) return {Result(COMMIT_PRINTER_GONE)};
   std::memcpy(users.data(), access.DevMode(), users.size());
   const DevModeTarget applied = ApplyChanges(impl, access);
   const auto set = SettingsSet(impl);
@@ -57,7 +63,7 @@ tagCommitResult Commit(Impl& impl) {
   for (int s = 0; s < PRINTER_SETTING_COUNT; ++s)
     if (set[s]) before[s] = ReadValue(static_cast<PRINTER_SETTING>(s), applied);
 
-  if (!access.Merge()) return Result(COMMIT_MERGE_REFUSED);
+  if (!access.Merge()) return {Result(COMMIT_MERGE_REFUSED)};
   tagCommitResult r = Result(COMMIT_STORED);
   const DevModeTarget merged = TargetOf(access);
   for (int s = 0; s < PRINTER_SETTING_COUNT; ++s) {
@@ -68,16 +74,17 @@ tagCommitResult Commit(Impl& impl) {
   if (!access.Store()) {
     access.MergeBack(reinterpret_cast<platform::DevModeA*>(users.data()), users.size());
     r.status = COMMIT_STORE_FAILED;
-    return r;
+    return {r};
   }
   access.Announce();
+  const bool spanEnded = access.EndUpdate();
   if (applied.customSize)
     r.customSizeRecorded = papers::StoreCustomPaperSize(access.Name(), applied.customSize->width,
                                                         applied.customSize->height);
   // The edit goes on from what was stored.
   impl.changes.clear();
   impl.held.Take(access);
-  return r;
+  return {r, spanEnded};
 }
 
 }  // namespace
@@ -86,7 +93,7 @@ tagCommitResult Commit(Impl& impl) {
 tagCommitResult CPrinterSettingsEdit::Commit() {
   if (impl_ == nullptr || !impl_->hasName) return ps::edit::Result(COMMIT_PRINTER_GONE);
   try {
-    return ps::edit::Commit(*impl_);
+    return ps::edit::Commit(*impl_).result;
   } catch (...) {
     // Only an allocation of the stand-in machine can throw, before anything
     // was stored.
@@ -99,7 +106,7 @@ CPrinterJobDevMode::CPrinterJobDevMode(const CPrinterSettingsEdit& edit)
   const CPrinterSettingsView::Impl* impl = edit.impl_;
   if (impl == nullptr || !impl->hasName) return;
   try {
-    ps::DevModeAccess access(impl->Name(), ps::DevModeAccess::kCommitMode);
+    ps::DevModeAccess access(impl->Name(), ps::DevModeAccess::kWriteNoCommitAtEnd);
     if (!access.CanCommit()) return;
     // A driver may take what it merges as its own current DEVMODE for the
     // process (Wine's PostScript driver does): it is given the user's
@@ -119,7 +126,7 @@ CPrinterJobDevMode::CPrinterJobDevMode(const CPrinterSettingsEdit& edit)
     std::memcpy(copy, dm, size);
     bytes_ = copy;
     size_ = static_cast<int>(size);
-    // The access ends without storing: commit mode commits only when told.
+    // The access ends without storing: its mode commits only when told.
   } catch (...) {
   }
 }

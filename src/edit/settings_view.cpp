@@ -40,7 +40,7 @@ CPrinterSettingsView::CPrinterSettingsView(const char* printerName)
   if (length >= sizeof impl_->name) return;
   std::memcpy(impl_->name, printerName, length + 1);
   impl_->hasName = true;
-  ps::DevModeAccess access(impl_->name, ps::DevModeAccess::kReadMode);
+  ps::DevModeAccess access(impl_->name, ps::DevModeAccess::kReadNoCommit);
   impl_->held.Take(access);
 }
 

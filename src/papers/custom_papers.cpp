@@ -53,7 +53,7 @@ bool IsFixedEntry(const PaperCatalogue& catalogue, const PaperEntry* entry) {
 // The paper id the caller's DEVMODE selects; -1 without one. Another
 // user's DEVMODE cannot be seen from here.
 int SelectedPaper(const char* printer) {
-  DevModeAccess access(printer, DevModeAccess::kReadMode);
+  DevModeAccess access(printer, DevModeAccess::kReadNoCommit);
   const platform::DevModeA* devMode = access.DevMode();
   return devMode != nullptr ? devMode->dmPaperSize : -1;
 }

@@ -89,14 +89,14 @@ namespace {
 // Reads one public DEVMODE field through a read access; 0 without one.
 template <typename Read>
 int ReadDevMode(const char* printer, Read read) {
-  DevModeAccess access(printer, DevModeAccess::kReadMode);
+  DevModeAccess access(printer, DevModeAccess::kReadNoCommit);
   const DevModeA* devMode = access.DevMode();
   return devMode != nullptr ? read(*devMode) : 0;
 }
 
 // A write access that records the custom size while it is still open.
 void ResizeThroughAccess(const char* printer, PaperSide side, int value) {
-  DevModeAccess access(printer, DevModeAccess::kWriteMode);
+  DevModeAccess access(printer, DevModeAccess::kWriteCommitAtEnd);
   DevModeA* devMode = access.DevMode();
   int width = 0;
   int height = 0;
@@ -115,7 +115,7 @@ using ps::papers::PaperCatalogue;
 
 int CPrinterSettings::SetPageSize(int id) {
   if (!ps::papers::CanHaveCatalogue(printerName_)) return -1;
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (access.DevMode() == nullptr) return -1;
   // The catalogue goes before the access ends; the access commits even
   // when the id is not in the catalogue.
@@ -126,7 +126,7 @@ int CPrinterSettings::SetPageSize(int id) {
 bool CPrinterSettings::SetPaperByName(const char* name) {
   const KeyName paper(name);
   if (!ps::papers::CanHaveCatalogue(printerName_) || !paper.ok()) return false;
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (access.DevMode() == nullptr) return false;
   const PaperCatalogue catalogue = BuildPaperCatalogue(printerName_);
   return ps::papers::SelectPaperByName(*access.DevMode(), catalogue, paper.get());

@@ -17,12 +17,12 @@ using ps::DevModeAccess;
 
 template <typename T>
 T GetRecord(const char* printer, BlockField s) {
-  DevModeAccess access(printer, DevModeAccess::kReadMode);
+  DevModeAccess access(printer, DevModeAccess::kReadNoCommit);
   return static_cast<T>(ps::ReadSetting(access.PrivateBlock(), s));
 }
 
 void SetRecord(const char* printer, BlockField s, int value) {
-  DevModeAccess access(printer, DevModeAccess::kWriteMode);
+  DevModeAccess access(printer, DevModeAccess::kWriteCommitAtEnd);
   if (auto* block = access.PrivateBlock()) ps::ApplySetting(*block, s, value);
 }
 
@@ -31,13 +31,13 @@ void SetRecord(const char* printer, BlockField s, int value) {
 template <BlockField S>
 const char* GetRecordText(const char* printer) {
   static char result[ps::kTextResultBytes];
-  DevModeAccess access(printer, DevModeAccess::kReadMode);
+  DevModeAccess access(printer, DevModeAccess::kReadNoCommit);
   if (auto* block = access.PrivateBlock()) ps::ReadTextSetting(*block, S, result, sizeof result);
   return result;
 }
 
 void SetRecordText(const char* printer, BlockField s, const char* text) {
-  DevModeAccess access(printer, DevModeAccess::kWriteMode);
+  DevModeAccess access(printer, DevModeAccess::kWriteCommitAtEnd);
   if (auto* block = access.PrivateBlock()) ps::ApplyTextSetting(*block, s, text);
 }
 
@@ -46,36 +46,36 @@ void SetRecordText(const char* printer, BlockField s, const char* text) {
 // ---- Orientation and resolution ----
 
 ORIENTATION CPrinterSettings::GetPageOrientation() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* dm = access.DevMode();
   return static_cast<ORIENTATION>(dm != nullptr ? ps::ReadOrientation(*dm)
                                                 : ps::kOrientationFallback);
 }
 
 void CPrinterSettings::SetPageOrientation(ORIENTATION o) {
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (auto* dm = access.DevMode()) ps::ApplyOrientation(*dm, o);
 }
 
 RESOLUTION CPrinterSettings::GetResolution() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* dm = access.DevMode();
   return static_cast<RESOLUTION>(dm != nullptr ? ps::ReadResolution(*dm) : ps::kResolutionFallback);
 }
 
 void CPrinterSettings::SetResolution(RESOLUTION r) {
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (auto* dm = access.DevMode()) ps::ApplyResolution(*dm, r);
 }
 
 short CPrinterSettings::QueryPrintQuality() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* dm = access.DevMode();
   return dm != nullptr ? dm->dmPrintQuality : 0;
 }
 
 short CPrinterSettings::QueryPrintYResolution() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* dm = access.DevMode();
   return dm != nullptr ? dm->dmYResolution : 0;
 }
@@ -83,33 +83,33 @@ short CPrinterSettings::QueryPrintYResolution() {
 // ---- Colour depth, compression and dither ----
 
 COLOR_DEPTH CPrinterSettings::GetColorDepth() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* block = access.PrivateBlock();
   return static_cast<COLOR_DEPTH>(block != nullptr ? ps::ReadColorDepth(*block)
                                                    : ps::kColorDepthFallback);
 }
 
 void CPrinterSettings::SetColorDepth(COLOR_DEPTH c) {
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (auto* block = access.PrivateBlock())
     ps::ApplyColorDepth(*access.DevMode(), access.DriverExtra(), access.DriverExtraSize(), *block,
                         c);
 }
 
 COMPRESSION CPrinterSettings::GetCompressionMethod() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* block = access.PrivateBlock();
   return static_cast<COMPRESSION>(block != nullptr ? ps::ReadCompression(*block)
                                                    : ps::kCompressionFallback);
 }
 
 void CPrinterSettings::SetCompressionMethod(COMPRESSION m) {
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (auto* block = access.PrivateBlock()) ps::ApplyCompression(*block, m);
 }
 
 DITHER_TYPE CPrinterSettings::GetPrinterDither() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* block = access.PrivateBlock();
   if (block == nullptr) return static_cast<DITHER_TYPE>(ps::kDitherFallback);
   return static_cast<DITHER_TYPE>(
@@ -117,20 +117,20 @@ DITHER_TYPE CPrinterSettings::GetPrinterDither() {
 }
 
 void CPrinterSettings::SetPrinterDither(DITHER_TYPE d) {
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (auto* block = access.PrivateBlock())
     ps::ApplyDither(access.DriverExtra(), access.DriverExtraSize(), *block, d);
 }
 
 DITHER_COLOR_THRESHOLD CPrinterSettings::GetDitherColorThreshold() {
-  DevModeAccess access(printerName_, DevModeAccess::kReadMode);
+  DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
   const auto* block = access.PrivateBlock();
   return static_cast<DITHER_COLOR_THRESHOLD>(block != nullptr ? ps::ReadDitherThreshold(*block)
                                                               : ps::kDitherThresholdFallback);
 }
 
 void CPrinterSettings::SetDitherColorThreshold(DITHER_COLOR_THRESHOLD t) {
-  DevModeAccess access(printerName_, DevModeAccess::kWriteMode);
+  DevModeAccess access(printerName_, DevModeAccess::kWriteCommitAtEnd);
   if (auto* block = access.PrivateBlock()) ps::ApplyDitherThreshold(*block, t);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "devmode/devmode_access.h"
+#include "devmode/printer_record.h"
 #include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 
@@ -45,7 +46,7 @@ class DevModeAccessTest : public ::testing::Test {
 TEST_F(DevModeAccessTest, ReadModeHandsOutAPrivateCopyAndClosesThePrinter) {
   machine_.SetUserDevMode(kPrinter, DefaultWithOrientation(2));
   {
-    DevModeAccess access(kPrinter, DevModeAccess::kReadMode);
+    DevModeAccess access(kPrinter, DevModeAccess::kReadNoCommit);
     ASSERT_NE(access.DevMode(), nullptr);
     EXPECT_EQ(access.DevMode()->dmOrientation, 2);
     EXPECT_EQ(machine_.OpenPrinterCount(), 0) << "read access keeps the printer open";
@@ -61,7 +62,7 @@ TEST_F(DevModeAccessTest, ReadModeHandsOutAPrivateCopyAndClosesThePrinter) {
 TEST_F(DevModeAccessTest, WriteWithoutUserDevModeStartsFromTheDriversAndStoresIt) {
   ASSERT_FALSE(machine_.UserDevMode(kPrinter));
   {
-    DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
+    DevModeAccess access(kPrinter, DevModeAccess::kWriteCommitAtEnd);
     ASSERT_NE(access.DevMode(), nullptr);
     EXPECT_EQ(machine_.OpenPrinterCount(), 1) << "write access holds the printer until it ends";
     access.DevMode()->dmOrientation = 2;
@@ -78,7 +79,7 @@ TEST_F(DevModeAccessTest, WriteChangesTheUsersDevModeInPlace) {
   user[156 + 3000] = 0xA5;  // a driver byte outside the record; kept as is
   machine_.SetUserDevMode(kPrinter, user);
   {
-    DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
+    DevModeAccess access(kPrinter, DevModeAccess::kWriteCommitAtEnd);
     ASSERT_NE(access.DevMode(), nullptr);
     access.DevMode()->dmOrientation = 2;
   }
@@ -90,7 +91,7 @@ TEST_F(DevModeAccessTest, WriteChangesTheUsersDevModeInPlace) {
 
 TEST_F(DevModeAccessTest, EveryWriteCommitsAndBroadcastsOnceEvenWithoutAChange) {
   for (int i = 1; i <= 3; ++i) {
-    { DevModeAccess access(kPrinter, DevModeAccess::kWriteMode); }
+    { DevModeAccess access(kPrinter, DevModeAccess::kWriteCommitAtEnd); }
     EXPECT_EQ(machine_.Counts(kPrinter).mergeCalls, i);
     EXPECT_EQ(machine_.Counts(kPrinter).stored, i);
     ASSERT_EQ(machine_.Broadcasts().size(), static_cast<std::size_t>(i));
@@ -118,7 +119,7 @@ TEST_F(DevModeAccessTest, RefusedCommitStoresAndBroadcastsNothing) {
     machine_.SetUserDevMode(kPrinter, DefaultWithOrientation(1));
     machine_.ClearBroadcasts();
     {
-      DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
+      DevModeAccess access(kPrinter, DevModeAccess::kWriteCommitAtEnd);
       ASSERT_NE(access.DevMode(), nullptr) << c.what;
       access.DevMode()->dmOrientation = 2;
     }
@@ -142,7 +143,7 @@ TEST_F(DevModeAccessTest, UnreachablePrinterGivesAnEmptyAccess) {
   };
   for (const auto& c : {Case{"missing", "No Such Printer"}, Case{"refuses open", "Closed Printer"},
                         Case{"null name", nullptr}, Case{"256 bytes", tooLong.c_str()}}) {
-    for (int mode : {DevModeAccess::kReadMode, DevModeAccess::kWriteMode}) {
+    for (int mode : {DevModeAccess::kReadNoCommit, DevModeAccess::kWriteCommitAtEnd}) {
       DevModeAccess access(c.name, mode);
       EXPECT_EQ(access.DevMode(), nullptr) << c.what;
       EXPECT_EQ(access.PrivateBlock(), nullptr) << c.what;
@@ -150,7 +151,7 @@ TEST_F(DevModeAccessTest, UnreachablePrinterGivesAnEmptyAccess) {
   }
   EXPECT_TRUE(machine_.Broadcasts().empty());
   ASSERT_TRUE(machine_.AddPrinter(longest));
-  DevModeAccess access(longest.c_str(), DevModeAccess::kReadMode);
+  DevModeAccess access(longest.c_str(), DevModeAccess::kReadNoCommit);
   EXPECT_NE(access.DevMode(), nullptr) << "a 255-byte name fits with its terminator";
 }
 
@@ -160,7 +161,7 @@ TEST_F(DevModeAccessTest, FindsTheRecordWhereTheDriverPutIt) {
     driver.recordOffset = offset;
     machine_.SetDriver(kPrinter, driver);
     machine_.ClearUserDevMode(kPrinter);
-    for (int mode : {DevModeAccess::kReadMode, DevModeAccess::kWriteMode}) {
+    for (int mode : {DevModeAccess::kReadNoCommit, DevModeAccess::kWriteCommitAtEnd}) {
       DevModeAccess access(kPrinter, mode);
       ASSERT_NE(access.PrivateBlock(), nullptr) << offset;
       EXPECT_EQ(access.PrivateBlock()->bytes(), access.DriverExtra() + offset);
@@ -170,7 +171,7 @@ TEST_F(DevModeAccessTest, FindsTheRecordWhereTheDriverPutIt) {
   none.privateRecord = false;
   machine_.SetDriver(kPrinter, none);
   machine_.ClearUserDevMode(kPrinter);
-  DevModeAccess access(kPrinter, DevModeAccess::kReadMode);
+  DevModeAccess access(kPrinter, DevModeAccess::kReadNoCommit);
   ASSERT_NE(access.DevMode(), nullptr);
   EXPECT_EQ(access.PrivateBlock(), nullptr);
 }
@@ -179,7 +180,7 @@ TEST_F(DevModeAccessTest, SearchStartsAt156WhateverDmSizeSays) {
   auto user = machine_.DriverDefault(kPrinter);
   StoreU16(user.data() + offsetof(DevModeA, dmSize), 148);
   machine_.SetUserDevMode(kPrinter, user);
-  DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
+  DevModeAccess access(kPrinter, DevModeAccess::kWriteCommitAtEnd);
   ASSERT_NE(access.PrivateBlock(), nullptr);
   EXPECT_EQ(access.PrivateBlock()->bytes(),
             access.DriverExtra() + machine_.Driver(kPrinter)->recordOffset);
@@ -196,7 +197,7 @@ TEST_F(DevModeAccessTest, TouchesOnlyTheBytesTheSpoolerReallyReturned) {
   machine_.SetUserDevMode(kPrinter, user);
   const auto driver = machine_.CurrentDevMode(kPrinter);
   {
-    DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
+    DevModeAccess access(kPrinter, DevModeAccess::kWriteCommitAtEnd);
     ASSERT_NE(access.DevMode(), nullptr);
     ASSERT_EQ(access.HeldBytes(), driver.size());
     const auto* held = reinterpret_cast<const std::uint8_t*>(access.DevMode());
@@ -207,7 +208,7 @@ TEST_F(DevModeAccessTest, TouchesOnlyTheBytesTheSpoolerReallyReturned) {
     EXPECT_NE(access.PrivateBlock(), nullptr);
   }
   {
-    DevModeAccess access(kPrinter, DevModeAccess::kReadMode);
+    DevModeAccess access(kPrinter, DevModeAccess::kReadNoCommit);
     ASSERT_NE(access.DevMode(), nullptr);
   }
 }
@@ -221,7 +222,7 @@ TEST_F(DevModeAccessTest, StoresNothingOfADevModeNobodyCanComplete) {
   machine_.SetUserDevMode(kPrinter, user);
   machine_.ResetCounts();
   {
-    DevModeAccess access(kPrinter, DevModeAccess::kWriteMode);
+    DevModeAccess access(kPrinter, DevModeAccess::kWriteCommitAtEnd);
     ASSERT_NE(access.DevMode(), nullptr);
     access.DevMode()->dmOrientation = 2;
   }
@@ -250,7 +251,7 @@ TEST(StoredDevModeBytes, OnlyADevModePackedAfterTheRecordAndInsideTheBuffer) {
   };
   for (const Case& c : cases) {
     const std::uint8_t* p = record + c.at;
-    EXPECT_EQ(DevModeAccess::StoredDevModeBytes(record, sizeof record, p), c.held) << c.at;
+    EXPECT_EQ(ps::StoredDevModeBytes(record, sizeof record, p), c.held) << c.at;
   }
 }
 
