@@ -48,9 +48,10 @@ def test_papers_add_select_and_delete(printer):
     assert papers["binding paper"].id == paper_id
     assert (papers["binding paper"].width, papers["binding paper"].height) == (1000, 2000)
     printer.select_paper("binding paper")
-    assert printer["page-size"] == paper_id
+    assert printer["page-size"] == "binding paper"
+    assert printer.number("page-size") == paper_id
     printer["page-size"] = 257
-    assert printer["page-size"] == 257
+    assert printer["page-size"] == "test page 1s"
     printer.delete_paper("binding paper")
     assert "binding paper" not in {p.name for p in printer.papers()}
     with pytest.raises(ps.NoSuchPaper):
