@@ -73,25 +73,17 @@ void CheckPaperName(const std::string& name) {
   }
 }
 
-const host::StoredPaper* FindStored(const host::StoredPapers& stored, const std::string& name) {
-  for (const auto& p : stored.papers) {
-    if (SamePaperName(p.name, name)) return &p;
-  }
-  return nullptr;
-}
-
 Outcome AddPaper(Session& session, const std::string& name, const PaperDimension& w,
                  const PaperDimension& h) {
   Outcome o{nullptr, {}, {}, true, false, {}, {}};
   const std::string library = *host::ToLibrary(name);
   const int id = session.printer().AddCustomPaper(library.c_str(), w.value, h.value, w.units);
   session.ForgetPapers();
-  const host::StoredPapers stored = host::ReadStoredPapers(session.name());
-  const host::StoredPaper* p = FindStored(stored, name);
+  const Paper* p = FindCustomPaper(session.papers(), name);
   if (id < 0) {
     o.ok = false;
     o.reason = "the library refused it";
-  } else if (session.printer().QueryCustomPaper(library.c_str()) != id || p == nullptr) {
+  } else if (p == nullptr || p->id != id) {
     o.ok = false;
     o.reason = "it is not in the catalogue";
   } else if (p->width != w.expected || p->height != h.expected) {

@@ -30,9 +30,7 @@ inline constexpr const char* kPaperNameAccepted =
 // Failure(kExitUsage) unless name can be a custom paper's.
 void CheckPaperName(const std::string& name);
 
-const host::StoredPaper* FindStored(const host::StoredPapers& stored, const std::string& name);
-
-// Adds or updates a custom paper and checks what the machine then keeps;
+// Adds or updates a custom paper and checks what the catalogue then lists;
 // the outcome's stored number is the paper's id.
 Outcome AddPaper(Session& session, const std::string& name, const PaperDimension& w,
                  const PaperDimension& h);

@@ -1,6 +1,5 @@
 // What the tool needs from the machine beyond the library's class: the list
-// of printers and the default one, the custom papers as the machine keeps
-// them (the class has no way to list them), text conversion between the
+// of printers and the default one, text conversion between the
 // tool's UTF-8 and the library's code pages, and, over the stand-in machine,
 // managing that machine. host_sim.cpp answers over the stand-in machine,
 // host_win32.cpp over the real spooler and registry.
@@ -25,23 +24,6 @@ void CheckStore();
 std::vector<std::string> Printers();
 // Empty when the machine has no default printer.
 std::string DefaultPrinter();
-
-// One custom paper key as the machine keeps it; sizes in tenths of a
-// millimetre, when the values are there.
-struct StoredPaper {
-  std::string name;
-  std::optional<long long> width;
-  std::optional<long long> height;
-};
-
-struct StoredPapers {
-  bool hasKey = false;  // the printer's custom-paper key exists
-  std::vector<StoredPaper> papers;
-  // The custom size, as the library reads it.
-  std::optional<long long> customWidth;
-  std::optional<long long> customHeight;
-};
-StoredPapers ReadStoredPapers(const std::string& printer);
 
 // The code page a getter's text comes back from the library in.
 enum class GetterCodePage { Oem, Ansi };

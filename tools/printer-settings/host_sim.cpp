@@ -11,7 +11,6 @@
 #include "exit_status.h"
 #include "host.h"
 #include "messages.h"
-#include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/persistent_store.h"
 #include "values.h"
@@ -19,9 +18,7 @@
 namespace pstool::host {
 namespace {
 
-using ps::sim::Hive;
 using ps::sim::Machine;
-using ps::sim::View;
 
 ps::sim::MachineStore& Store() {
   std::string error;
@@ -38,11 +35,6 @@ void Read(const std::function<void(const Machine&)>& read) {
 void Update(const std::function<void(Machine&)>& change) {
   std::string error;
   if (!Store().Update(change, &error)) throw Failure(kExitStore, "machine " + error);
-}
-
-std::optional<long long> Dword(const std::optional<ps::sim::RegValue>& v) {
-  if (!v || v->bytes.size() < 4) return std::nullopt;
-  return static_cast<long long>(ps::LoadU32(v->bytes.data()));
 }
 
 std::string PrinterOr(const Machine& m, const std::string& name) {
@@ -87,27 +79,6 @@ std::string DefaultPrinter() {
     if (name.empty() && !m.Printers().empty()) name = m.Printers().front();
   });
   return name;
-}
-
-StoredPapers ReadStoredPapers(const std::string& printer) {
-  StoredPapers out;
-  const std::string root = "Software\\" + printer + "\\CustomPapers";
-  Read([&](const Machine& m) {
-    out.hasKey = m.KeyExists(Hive::LocalMachine, View::View64, root);
-    for (const auto& name : m.SubKeys(Hive::LocalMachine, View::View64, root)) {
-      const std::string key = root + "\\" + name;
-      out.papers.push_back({name,
-                            Dword(m.ReadValue(Hive::LocalMachine, View::View64, key, "Width")),
-                            Dword(m.ReadValue(Hive::LocalMachine, View::View64, key, "Height"))});
-    }
-    // The custom size: the default view's key when there is one, else the
-    // 64-bit view's.
-    const View view =
-        m.KeyExists(Hive::LocalMachine, View::Default, root) ? View::Default : View::View64;
-    out.customWidth = Dword(m.ReadValue(Hive::LocalMachine, view, root, "Width"));
-    out.customHeight = Dword(m.ReadValue(Hive::LocalMachine, view, root, "Height"));
-  });
-  return out;
 }
 
 // The stand-in machine's code pages are UTF-8 both ways.

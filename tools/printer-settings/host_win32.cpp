@@ -8,7 +8,6 @@
 
 #include "exit_status.h"
 #include "host.h"
-#include "platform/scoped_handle.h"
 
 namespace pstool::host {
 namespace {
@@ -49,31 +48,6 @@ std::string Utf8(const std::wstring& text) { return Narrow(text, CP_UTF8); }
       kExitUsage,
       "`machine` manages the stand-in machine; on Windows the tool works on the real one");
 }
-
-struct KeyTraits {
-  using Handle = HKEY;
-  static constexpr HKEY kNone = nullptr;
-  static void Close(HKEY key) { RegCloseKey(key); }
-};
-
-// A registry key closed on every path.
-class Key : public ps::platform::ScopedHandle<KeyTraits> {
- public:
-  Key(HKEY parent, const std::wstring& path, REGSAM access) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(parent, path.c_str(), 0, access, &key) == ERROR_SUCCESS) Reset(key);
-  }
-  explicit operator bool() const { return IsOpen(); }
-  std::optional<long long> Dword(const wchar_t* name) const {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegQueryValueExW(get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
-        ERROR_SUCCESS) {
-      return std::nullopt;
-    }
-    return static_cast<long long>(value);
-  }
-};
 
 }  // namespace
 
@@ -120,27 +94,6 @@ std::string DefaultPrinter() {
   std::string name(size, '\0');
   if (!GetDefaultPrinterA(name.data(), &size)) return {};
   return FromLibrary(name.c_str(), GetterCodePage::Ansi);
-}
-
-StoredPapers ReadStoredPapers(const std::string& printer) {
-  StoredPapers out;
-  const std::wstring root = L"Software\\" + Wide(printer, CP_UTF8) + L"\\CustomPapers";
-  const Key papers(HKEY_LOCAL_MACHINE, root, KEY_READ | KEY_WOW64_64KEY);
-  if (!papers) return out;
-  out.hasKey = true;
-  for (DWORD i = 0;; ++i) {
-    wchar_t name[256];
-    if (RegEnumKeyW(papers.get(), i, name, 256) != ERROR_SUCCESS) break;
-    const Key paper(papers.get(), name, KEY_READ | KEY_WOW64_64KEY);
-    out.papers.push_back({Utf8(name), paper ? paper.Dword(L"Width") : std::nullopt,
-                          paper ? paper.Dword(L"Height") : std::nullopt});
-  }
-  // The custom size: the default view's key when there is one.
-  const Key size(HKEY_LOCAL_MACHINE, root, KEY_READ);
-  const Key& from = size ? size : papers;
-  out.customWidth = from.Dword(L"Width");
-  out.customHeight = from.Dword(L"Height");
-  return out;
 }
 
 std::optional<std::string> ToLibrary(const std::string& utf8) {

@@ -32,8 +32,8 @@ json PapersJson(const std::vector<Paper>& papers, long long selected) {
   for (const Paper& p : papers) {
     list.push_back({{"id", p.id},
                     {"name", p.name},
-                    {"width-cm", p.widthCm},
-                    {"height-cm", p.heightCm},
+                    {"width-cm", Centimetres(p.width)},
+                    {"height-cm", Centimetres(p.height)},
                     {"kind", p.origin == Paper::Origin::BuiltIn  ? "built-in"
                              : p.origin == Paper::Origin::Custom ? "custom"
                                                                  : "custom-size"},
@@ -53,7 +53,7 @@ int PapersList(const GlobalOptions& options) {
   std::printf("  %5s  %-22s %s\n", "ID", "SIZE", "NAME");
   for (const Paper& p : papers) {
     std::printf("%s %5lld  %-22s %s\n", p.id == selected ? "*" : " ", p.id,
-                SizeText(p.widthCm, p.heightCm).c_str(), Escaped(p.name).c_str());
+                SizeText(p.width, p.height).c_str(), Escaped(p.name).c_str());
   }
   if (FindPaper(papers, selected) == nullptr) {
     std::printf("(page-size %lld is not in the catalogue)\n", selected);
@@ -66,7 +66,7 @@ int PapersAdd(const GlobalOptions& options, const std::string& name, const Paper
   const PaperDimension w = ToPaperDimension(size.width, size.units, "width");
   const PaperDimension h = ToPaperDimension(size.height, size.units, "height");
   Session session(options);
-  const bool existed = FindStored(host::ReadStoredPapers(session.name()), name) != nullptr;
+  const bool existed = FindCustomPaper(session.papers(), name) != nullptr;
   Outcome o = AddPaper(session, name, w, h);
   if (!o.ok) {
     host::CheckStore();
@@ -75,8 +75,7 @@ int PapersAdd(const GlobalOptions& options, const std::string& name, const Paper
   }
   const Paper* p = FindPaper(session.papers(), o.stored.number);
   std::cout << (existed ? "updated " : "added ") << Quoted(name) << " as paper " << o.stored.number
-            << ": " << (p != nullptr ? SizeText(p->widthCm, p->heightCm) : std::string("?"))
-            << "\n";
+            << ": " << (p != nullptr ? SizeText(p->width, p->height) : std::string("?")) << "\n";
   return kExitOk;
 }
 
@@ -85,11 +84,12 @@ int PapersDelete(const GlobalOptions& options, const std::string& name) {
   if (IsBuiltInPaperName(name)) {
     throw Failure(kExitUsage, Quoted(name) + " is a built-in paper and cannot be deleted");
   }
-  const auto stored = host::ReadStoredPapers(session.name());
-  const host::StoredPaper* p = FindStored(stored, name);
-  if (p == nullptr) {
+  const Paper* found = FindCustomPaper(session.papers(), name);
+  if (found == nullptr) {
     std::vector<std::string> names;
-    for (const auto& s : stored.papers) names.push_back(s.name);
+    for (const Paper& s : session.papers()) {
+      if (s.origin == Paper::Origin::Custom) names.push_back(s.name);
+    }
     const auto close = Closest(name, names);
     throw Failure(kExitUsage,
                   "no custom paper is named " + Quoted(name) +
@@ -97,20 +97,21 @@ int PapersDelete(const GlobalOptions& options, const std::string& name) {
                                                       : "; custom papers: " + Joined(names))
                                      : "; did you mean " + Joined(close) + "?"));
   }
-  const std::string library = *host::ToLibrary(p->name);
-  const long long id = session.printer().QueryCustomPaper(library.c_str());
-  const bool selected = id >= 0 && session.printer().GetPageSize() == id;
+  const Paper p = *found;
+  const std::string library = *host::ToLibrary(p.name);
+  const long long id = p.id;
+  const bool selected = session.printer().GetPageSize() == id;
   session.printer().DeleteCustomPaper(library.c_str());
-  if (session.printer().QueryCustomPaper(library.c_str()) >= 0 ||
-      FindStored(host::ReadStoredPapers(session.name()), name) != nullptr) {
+  session.ForgetPapers();
+  if (FindPaper(session.papers(), p.name) != nullptr) {
     host::CheckStore();
-    Warn("paper " + Quoted(p->name) + " not deleted: it is still in the catalogue");
+    Warn("paper " + Quoted(p.name) + " not deleted: it is still in the catalogue");
     return kExitNotStored;
   }
-  std::cout << "deleted " << Quoted(p->name) << "\n";
+  std::cout << "deleted " << Quoted(p.name) << "\n";
   // The DEVMODE still selects the id, which names no paper now.
   if (selected) {
-    Warn("paper " + Quoted(p->name) + " (" + std::to_string(id) +
+    Warn("paper " + Quoted(p.name) + " (" + std::to_string(id) +
          ") was the selected page size; page-size " + std::to_string(id) +
          " is now no paper of the catalogue: choose another with `papers select`");
   }
@@ -128,7 +129,7 @@ int PapersSize(const GlobalOptions& options, const PaperSize& size) {
   const long long width = ToPaperDimension(size.width, size.units, "width").expected;
   const long long height = ToPaperDimension(size.height, size.units, "height").expected;
   Session session(options);
-  if (FindPaper(session.papers(), kCustomSizeId) == nullptr) {
+  if (FindCustomSize(session.papers()) == nullptr) {
     throw Failure(
         kExitUsage,
         "the printer has no custom-size paper until a custom paper is added (papers add)");

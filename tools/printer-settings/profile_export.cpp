@@ -53,21 +53,17 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
     settings[s.name] = ToJson(s, session.Get(s), true, session.papers());
   }
   json papers = json::array();
-  const host::StoredPapers stored = host::ReadStoredPapers(session.name());
-  for (const auto& p : stored.papers) {
-    if (IsBuiltInPaperName(p.name) || !FindPaper(session.papers(), p.name)) continue;
-    papers.push_back({{"name", p.name},
-                      {"width-tenths-mm", p.width.value_or(kMissingDimension)},
-                      {"height-tenths-mm", p.height.value_or(kMissingDimension)}});
+  for (const Paper& p : session.papers()) {
+    if (p.origin != Paper::Origin::Custom) continue;
+    papers.push_back(
+        {{"name", p.name}, {"width-tenths-mm", p.width}, {"height-tenths-mm", p.height}});
   }
   json profile = {{kProfileKey, kProfileVersion},
                   {"printer", session.name()},
                   {"settings", settings},
                   {"custom-papers", papers}};
-  if (stored.hasKey) {
-    profile["custom-size"] = {
-        {"width-tenths-mm", stored.customWidth.value_or(kMissingDimension)},
-        {"height-tenths-mm", stored.customHeight.value_or(kMissingDimension)}};
+  if (const Paper* size = FindCustomSize(session.papers())) {
+    profile["custom-size"] = {{"width-tenths-mm", size->width}, {"height-tenths-mm", size->height}};
   }
   const std::string text = profile.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
   if (file.empty() || file == "-") {

@@ -120,13 +120,20 @@ ProfileSettings ReadSettings(Session& session, const json& settings) {
   return read;
 }
 
+// The custom size as a profile gives it, tenths of a millimetre.
+std::pair<long long, long long> CustomSizeOf(const std::vector<Paper>& papers) {
+  const Paper* size = FindCustomSize(papers);
+  if (size == nullptr) return {kMissingDimension, kMissingDimension};
+  return {size->width, size->height};
+}
+
 // The custom papers first, then the custom size: a page size may name them.
 // Returns how many changed; adds what did not take to failures.
 int ApplyPapers(Session& session, const Profile& profile, std::vector<std::string>& failures) {
   int changed = 0;
-  const host::StoredPapers before = host::ReadStoredPapers(session.name());
+  const std::vector<Paper> before = session.papers();
   for (const NewPaper& p : profile.papers) {
-    const host::StoredPaper* had = FindStored(before, p.name);
+    const Paper* had = FindCustomPaper(before, p.name);
     if (had != nullptr && had->width == p.width.expected && had->height == p.height.expected)
       continue;
     const Outcome o = AddPaper(session, p.name, p.width, p.height);
@@ -137,11 +144,7 @@ int ApplyPapers(Session& session, const Profile& profile, std::vector<std::strin
   }
   if (!profile.customSize) return changed;
   const auto [width, height] = *profile.customSize;
-  const host::StoredPapers now = host::ReadStoredPapers(session.name());
-  if (now.customWidth.value_or(kMissingDimension) == width &&
-      now.customHeight.value_or(kMissingDimension) == height) {
-    return changed;
-  }
+  if (CustomSizeOf(session.papers()) == std::pair(width, height)) return changed;
   // Only the custom-size paper takes a size; the profile's page size is
   // chosen again afterwards.
   CPrinterSettings& p = session.printer();
@@ -150,9 +153,7 @@ int ApplyPapers(Session& session, const Profile& profile, std::vector<std::strin
     p.SetPageHeight(static_cast<int>(height));
   }
   session.ForgetPapers();
-  const host::StoredPapers after = host::ReadStoredPapers(session.name());
-  const long long keptWidth = after.customWidth.value_or(kMissingDimension);
-  const long long keptHeight = after.customHeight.value_or(kMissingDimension);
+  const auto [keptWidth, keptHeight] = CustomSizeOf(session.papers());
   if (keptWidth == width && keptHeight == height) {
     ++changed;
   } else {
@@ -180,24 +181,21 @@ json TenthsJson(long long width, long long height) {
 // The custom papers and the custom size the profile would change.
 std::vector<Change> PaperChanges(Session& session, const Profile& profile) {
   std::vector<Change> changes;
-  const host::StoredPapers stored = host::ReadStoredPapers(session.name());
+  const std::vector<Paper>& stored = session.papers();
   for (const NewPaper& p : profile.papers) {
-    const host::StoredPaper* had = FindStored(stored, p.name);
+    const Paper* had = FindCustomPaper(stored, p.name);
     const long long w = p.width.expected, h = p.height.expected;
     if (had != nullptr && had->width == w && had->height == h) continue;
     Change c{"custom paper " + Quoted(p.name), "absent", Tenths(w, h), nullptr, TenthsJson(w, h)};
     if (had != nullptr) {
-      c.was =
-          Tenths(had->width.value_or(kMissingDimension), had->height.value_or(kMissingDimension));
-      c.wasJson = TenthsJson(had->width.value_or(kMissingDimension),
-                             had->height.value_or(kMissingDimension));
+      c.was = Tenths(had->width, had->height);
+      c.wasJson = TenthsJson(had->width, had->height);
     }
     changes.push_back(std::move(c));
   }
   if (profile.customSize) {
     const auto [w, h] = *profile.customSize;
-    const long long hadW = stored.customWidth.value_or(kMissingDimension);
-    const long long hadH = stored.customHeight.value_or(kMissingDimension);
+    const auto [hadW, hadH] = CustomSizeOf(stored);
     if (hadW != w || hadH != h) {
       changes.push_back({"custom-size", Tenths(hadW, hadH), Tenths(w, h), TenthsJson(hadW, hadH),
                          TenthsJson(w, h)});

@@ -36,7 +36,7 @@ Session::~Session() = default;
 
 const std::vector<Paper>& Session::papers() {
   if (!papersRead_) {
-    papers_ = BuildCatalogue(*printer_, name_);
+    papers_ = ReadCatalogue(name_);
     papersRead_ = true;
   }
   return papers_;
