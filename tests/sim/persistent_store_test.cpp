@@ -1,5 +1,6 @@
 // The stand-in machine kept in a file: two stores on one file stand for two
 // processes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,6 +162,54 @@ TEST_F(PersistentStoreTest, StoresWritingAtOnceKeepEveryCommit) {
                   "N"),
         static_cast<std::uint32_t>(kWrites - 1));
   }
+}
+
+// Whether the bytes of file hold text.
+bool FileHolds(const std::string& file, const std::string& text) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  return bytes.str().find(text) != std::string::npos;
+}
+
+// A DEVMODE of the user's that holds text, as the private record holds a
+// password.
+bool StoreDevModeHolding(MachineStore& s, const std::string& text) {
+  std::vector<std::uint8_t> devMode(156 + 3344, 0x5A);
+  std::copy(text.begin(), text.end(), devMode.begin() + 600);
+  return s.Update([&](Machine& m) { m.SetUserDevMode("Virtual Printer", devMode); }, nullptr);
+}
+
+// Many runs, each opening the file, committing and closing it, as the tool
+// does: the WAL stays bounded, a replaced secret is in neither file, and a
+// copy of the database file alone holds the last commit.
+TEST_F(PersistentStoreTest, AfterManyRunsTheLogIsBoundedAndTheFileAloneIsTheMachine) {
+  constexpr int kRuns = 200;
+  constexpr std::uintmax_t kLogBound = 64 * 1024;
+  auto secret = [](int run) { return "secret-" + std::to_string(1000 + run) + "-word"; };
+  std::uintmax_t largest = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(WriteDword(*store, "Software\\Kept", "Run", static_cast<std::uint32_t>(run)), 0);
+    ASSERT_TRUE(StoreDevModeHolding(*store, secret(run)));
+    store.reset();
+    std::error_code none;
+    const std::uintmax_t log = fs::file_size(file_ + "-wal", none);
+    if (!none) largest = std::max(largest, log);
+  }
+  EXPECT_LE(largest, kLogBound);
+  for (const char* suffix : {"", "-wal"}) {
+    EXPECT_FALSE(FileHolds(file_ + suffix, secret(0))) << "an old secret in machine.db" << suffix;
+    EXPECT_FALSE(FileHolds(file_ + suffix, secret(kRuns - 2)))
+        << "an old secret in machine.db" << suffix;
+  }
+  const fs::path alone = dir_ / "alone";
+  fs::create_directory(alone);
+  fs::copy_file(file_, alone / "machine.db");
+  std::string error;
+  auto copy = MachineStore::Open((alone / "machine.db").string(), &error);
+  ASSERT_NE(copy, nullptr) << error;
+  EXPECT_EQ(ReadDword(*copy, "Software\\Kept", "Run"), static_cast<std::uint32_t>(kRuns - 1));
 }
 
 TEST_F(PersistentStoreTest, AFileThatIsNoMachineIsRefusedAndLeftAlone) {

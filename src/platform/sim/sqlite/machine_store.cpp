@@ -47,6 +47,25 @@ std::string ImmutableUri(const std::string& file) {
   return uri + "?immutable=1";
 }
 
+// A commit is one sync of the WAL. The log stays bounded: within a process
+// it is written back into the file at kCheckpointPages and then starts
+// again from its beginning, cut to kLogBytesKept; the last connection to
+// close writes it back and empties it, so that the file alone holds the
+// whole machine once no process has it open. The emptied WAL file stays,
+// so that the next run opens it without creating it (ExistingWalVfs).
+// Freed space in the file is zeroed, so that a replaced value (a password)
+// leaves no copy behind.
+constexpr int kCheckpointPages = 256;
+constexpr int kLogBytesKept = 1 << 20;
+
+bool KeepTheLogBounded(sqlite3* db) {
+  int keep = 1;
+  return sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep) == SQLITE_OK &&
+         sqlite3_wal_autocheckpoint(db, kCheckpointPages) == SQLITE_OK &&
+         Exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kLogBytesKept)).c_str()) &&
+         Exec(db, "PRAGMA secure_delete=ON");
+}
+
 }  // namespace
 
 bool MachinesAreKept() { return true; }
@@ -151,12 +170,9 @@ struct MachineStore::Impl final : MachineHooks {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
-    if (sqlite3_db_readonly(db, "main") == 0) {
-      // The WAL stays between runs, and is written back into the file when
-      // it has grown large, not at every close: a commit is one sync.
-      int keep = 1;
-      sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(db, "main") == 0 && !KeepTheLogBounded(db)) {
+      *error = "cannot be opened (" + Why(db) + ")";
+      return false;
     }
     if (!CheckMachineFile(db, error)) return false;
     if (!Reload(-1)) {
