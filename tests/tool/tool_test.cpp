@@ -433,9 +433,9 @@ TEST_F(ToolTest, AStandardOutputThatCannotBeWrittenFails) {
 // named; each value is its own commit, so those stored before stay.
 TEST_F(ToolTest, AStoreThatCannotBeWrittenNamesTheSettingsNotStored) {
   Ok({"set", "jpeg-quality=42"});
-  // Big enough for the machine's shared-memory index, too small for every
-  // commit of the command.
-  constexpr long long kLimit = 33 * 1024;
+  // The log starts empty at each run and the shared-memory index is there
+  // already: a limit below one commit's log frames fails it.
+  constexpr long long kLimit = 8 * 1024;
   const Result r = RunTool({"set", "jpeg-quality=50", "ftp-port=2121"}, env_, {}, {}, kLimit);
   EXPECT_EQ(r.status, kStore) << r.err;
   EXPECT_EQ(Lines(r.err), 1) << r.err;
