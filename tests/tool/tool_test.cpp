@@ -342,45 +342,50 @@ TEST_F(ToolTest, ASetStoresAllOfItsDevModeValuesOrNone) {
   }
 }
 
-// export FILE replaces a regular file whole, but writes through a link to
-// its target and into a file it cannot replace, and makes nothing in /dev.
-TEST_F(ToolTest, ExportKeepsLinksDevicesAndFifos) {
+// export FILE replaces a regular file whole, and writes into a file it
+// cannot replace (a device, through a link too); a link to anything else is
+// refused and left as it is, with the file it leads to; nothing is made in
+// /dev.
+TEST_F(ToolTest, ExportWritesTheFileNamedOnlyAndKeepsLinksDevicesAndFifos) {
   WriteFile(dir_ / "real.json", "old");
   fs::create_directory(dir_ / "folder");
   struct Case {
     const char* name;
-    fs::path linkTo;  // the file named is a symbolic link to this, if not empty
+    fs::path linkTo;  // the file named is a symbolic link to this
     int status;
-    fs::path profile;  // where the profile then is, if anywhere
+    const char* says;  // on failure
   };
   const fs::path nothingInDev = "/dev/ps-tool-test-" + dir_.filename().string();
   const Case cases[] = {
-      {"to-file.json", "real.json", kOk, dir_ / "real.json"},
-      {"dangling.json", dir_ / "made.json", kOk, dir_ / "made.json"},
-      {"to-null.json", "/dev/null", kOk, {}},
-      {"to-full.json", "/dev/full", kFile, {}},
-      {"into-dev.json", nothingInDev, kFile, {}},
-      {"to-folder.json", dir_ / "folder", kFile, {}},
+      {"to-file.json", "real.json", kFile, "it is a symbolic link to real.json"},
+      {"dangling.json", dir_ / "made.json", kFile, "it is a symbolic link to"},
+      {"to-null.json", "/dev/null", kOk, nullptr},
+      {"to-full.json", "/dev/full", kFile, "(No space left on device)"},
+      {"into-dev.json", nothingInDev, kFile, "it is a symbolic link to /dev/"},
+      {"to-folder.json", dir_ / "folder", kFile, "it is a symbolic link to"},
   };
   for (const Case& c : cases) {
     const fs::path named = dir_ / c.name;
     fs::create_symlink(c.linkTo, named);
     const Result r = Run({"export", named.string()});
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
-    if (c.status != kOk) {
-      EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << c.name << r.err;
+    if (c.says != nullptr) {
+      EXPECT_NE(r.err.find(named.string() + ": cannot be written"), std::string::npos)
+          << c.name << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << r.err;
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
     }
     std::error_code notALink;
     EXPECT_EQ(fs::read_symlink(named, notALink), c.linkTo) << c.name << " is no longer the link";
-    if (!c.profile.empty()) {
-      const json written = json::parse(ReadFile(c.profile), nullptr, false);
-      EXPECT_TRUE(written.is_object() && written.value("printer", "") == "Virtual Printer")
-          << c.name;
-    }
   }
+  EXPECT_EQ(ReadFile(dir_ / "real.json"), "old");
+  EXPECT_FALSE(fs::exists(dir_ / "made.json"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(nothingInDev)));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  // A regular file is replaced.
+  EXPECT_EQ(Run({"export", (dir_ / "real.json").string()}).status, kOk);
+  EXPECT_EQ(json::parse(ReadFile(dir_ / "real.json")).value("printer", ""), "Virtual Printer");
 
   // A FIFO is written into, and stays a FIFO; its reader is there first.
   const fs::path fifo = dir_ / "fifo";

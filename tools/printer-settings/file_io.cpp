@@ -1,104 +1,125 @@
 #include "file_io.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <memory>
 #include <random>
-#include <sstream>
+#include <system_error>
 
 #include "exit_status.h"
 
 namespace pstool {
 namespace {
 
-// Where a write to file lands: a symbolic link is followed to its target,
-// so that the link stays.
-std::filesystem::path Destination(const std::string& file) {
-  namespace fs = std::filesystem;
-  fs::path target(file);
-  std::error_code error;
-  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++hops) {
-    const fs::path link = fs::read_symlink(target, error);
-    if (error) throw Failure(kExitFile, file + ": cannot be written");
-    target = link.is_absolute() ? link : target.parent_path() / link;
-  }
-  if (fs::is_symlink(fs::symlink_status(target, error))) {
-    throw Failure(kExitFile, file + ": cannot be written (too many symbolic links)");
-  }
-  return target;
+namespace fs = std::filesystem;
+
+// The system's words for an errno value.
+std::string Cause(int error) { return std::generic_category().message(error); }
+
+[[noreturn]] void CannotRead(const std::string& file, const std::string& why) {
+  throw Failure(kExitFile, file + ": cannot be read (" + why + ")");
 }
 
-// Writes text into a file that is there and is no regular file (a device, a
-// FIFO): straight into it, since it cannot be replaced.
-void WriteInPlace(const std::string& file, const std::filesystem::path& target,
-                  const std::string& text) {
-  std::ofstream out(target, std::ios::binary);
-  if (out) {
-    out << text;
-    out.flush();
+[[noreturn]] void CannotWrite(const std::string& file, const std::string& why) {
+  throw Failure(kExitFile, file + ": cannot be written (" + why + ")");
+}
+
+struct CloseFile {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using OpenFile = std::unique_ptr<std::FILE, CloseFile>;
+
+// Reads in to its end, or until it has given more than limit bytes.
+std::string ReadUpTo(std::FILE* in, const std::string& name, std::size_t limit) {
+  std::string text;
+  char buffer[64 * 1024];
+  std::size_t n = sizeof buffer;
+  while (n == sizeof buffer && text.size() <= limit) {
+    errno = 0;
+    n = std::fread(buffer, 1, sizeof buffer, in);
+    text.append(buffer, n);
+    if (n < sizeof buffer && std::ferror(in)) CannotRead(name, Cause(errno));
   }
-  if (!out) throw Failure(kExitFile, file + ": cannot be written");
-  out.close();
-  if (!out) throw Failure(kExitFile, file + ": cannot be written");
+  if (text.size() <= limit) return text;
+  throw Failure(kExitFile, name + ": not read: it holds more than " + std::to_string(limit) +
+                               " bytes, the most a file read here may hold");
+}
+
+// Writes the whole text into path; the cause the system gave when it fails,
+// empty when written.
+std::string WriteWhole(const fs::path& path, const std::string& text, bool ownerOnly) {
+  errno = 0;
+  OpenFile out(std::fopen(path.string().c_str(), "wb"));
+  if (!out) return Cause(errno);
+  if (ownerOnly) {
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    error);
+    if (error) return error.message();
+  }
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() ||
+      std::fflush(out.get()) != 0) {
+    return Cause(errno);
+  }
+  errno = 0;
+  if (std::fclose(out.release()) != 0) return Cause(errno);
+  return {};
 }
 
 }  // namespace
 
-std::string ReadInput(const std::string& file) {
-  std::ostringstream text;
-  if (file == "-") {
-    text << std::cin.rdbuf();
-    return text.str();
-  }
-  // A directory opens as a stream that reads nothing.
+std::string ReadInput(const std::string& file, std::size_t limit) {
+  if (file == "-") return ReadUpTo(stdin, "standard input", limit);
   std::error_code error;
-  if (std::filesystem::is_directory(file, error)) {
-    throw Failure(kExitFile, file + ": cannot be read (it is a directory)");
+  const fs::file_status status = fs::status(file, error);
+  if (error) CannotRead(file, error.message());
+  if (fs::is_directory(status)) CannotRead(file, "it is a directory");
+  // A device or a FIFO may never end, and blocks until another process
+  // opens it.
+  if (!fs::is_regular_file(status)) {
+    CannotRead(file, "it is not a regular file; - reads standard input");
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Failure(kExitFile, file + ": cannot be read");
-  text << in.rdbuf();
-  if (in.bad()) throw Failure(kExitFile, file + ": cannot be read");
-  return text.str();
+  errno = 0;
+  OpenFile in(std::fopen(file.c_str(), "rb"));
+  if (!in) CannotRead(file, Cause(errno));
+  return ReadUpTo(in.get(), file, limit);
 }
 
 void WriteOutput(const std::string& file, const std::string& text, bool ownerOnly) {
-  namespace fs = std::filesystem;
-  const fs::path target = Destination(file);
+  const fs::path named(file);
   std::error_code error;
-  const fs::file_status status = fs::status(target, error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    if (fs::is_directory(status))
-      throw Failure(kExitFile, file + ": cannot be written (it is a directory)");
-    WriteInPlace(file, target, text);
+  const fs::file_status own = fs::symlink_status(named, error);
+  const fs::file_status through = fs::status(named, error);
+  // A device or a FIFO cannot be replaced: it is written into, through a
+  // link too (/dev/stdout is one).
+  if (fs::exists(through) && !fs::is_regular_file(through) && !fs::is_directory(through)) {
+    const std::string why = WriteWhole(named, text, false);
+    if (!why.empty()) CannotWrite(file, why);
     return;
   }
-  const fs::path directory = fs::weakly_canonical(fs::absolute(target, error).parent_path(), error);
+  // The file named is the one written: a link is neither followed (to
+  // replace a file not named) nor replaced.
+  if (fs::is_symlink(own)) {
+    const fs::path target = fs::read_symlink(named, error);
+    CannotWrite(file, "it is a symbolic link to " + target.string() + "; name the file itself");
+  }
+  if (fs::is_directory(through)) CannotWrite(file, "it is a directory");
+  const fs::path directory = fs::weakly_canonical(fs::absolute(named, error).parent_path(), error);
   if (directory == "/dev" || directory.string().rfind("/dev/", 0) == 0) {
-    throw Failure(kExitFile, file + ": cannot be written (no new file is made in /dev)");
+    CannotWrite(file, "no new file is made in /dev");
   }
-  fs::path temporary = target;
+  fs::path temporary = named;
   temporary += ".tmp-" + std::to_string(std::random_device{}());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw Failure(kExitFile, file + ": cannot be written");
-    if (ownerOnly) {
-      fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
-                      fs::perm_options::replace, error);
-    }
-    out << text;
-    out.flush();
-    if (!out || error) {
-      out.close();
-      fs::remove(temporary, error);
-      throw Failure(kExitFile, file + ": cannot be written");
-    }
+  std::string why = WriteWhole(temporary, text, ownerOnly);
+  if (why.empty()) {
+    fs::rename(temporary, named, error);
+    if (!error) return;
+    why = error.message();
   }
-  fs::rename(temporary, target, error);
-  if (error) {
-    fs::remove(temporary, error);
-    throw Failure(kExitFile, file + ": cannot be written");
-  }
+  fs::remove(temporary, error);
+  CannotWrite(file, why);
 }
 
 }  // namespace pstool

@@ -102,7 +102,9 @@ void SetUpExport(CLI::App& command, CommandLine& line) {
       "is left out, with page-width and page-height; so are the settings of the\n"
       "driver's private record when the printer's DEVMODE has none");
   auto given = std::make_shared<ExportArguments>();
-  command.add_option("FILE", given->file, "the profile file");
+  command.add_option("FILE", given->file,
+                     "the profile file; a symbolic link is refused unless it leads to a\n"
+                     "device or FIFO");
   command.add_flag("--include-secrets", given->includeSecrets, "include the FTP and PDF passwords");
   command.callback([&line, given] {
     // The profile may go to standard output: losing it is a file failure.

@@ -321,7 +321,10 @@ void SetUpImport(CLI::App& command, CommandLine& line) {
       "when the commit fails, nor the registry values after them");
   auto file = std::make_shared<std::string>();
   auto check = std::make_shared<bool>(false);
-  command.add_option("FILE", *file, "the profile file, - for standard input")->required();
+  command
+      .add_option("FILE", *file,
+                  "the profile file (a regular file of at most 4 MiB), - for standard input")
+      ->required();
   command.add_flag("--check", *check,
                    "store nothing: list each setting, paper and size that would change, with\n"
                    "its old and new value, and exit 0");
