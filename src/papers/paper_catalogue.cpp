@@ -7,6 +7,7 @@
 #include "papers/paper_names.h"
 #include "platform/platform.h"
 #include "platform/scoped_key.h"
+#include "platform/scoped_read.h"
 
 namespace ps::papers {
 
@@ -126,6 +127,8 @@ int CountPaperKeys(const WChar* printer) {
 
 PaperCatalogue BuildPaperCatalogue(const WChar* printer) {
   if (printer == nullptr) return PaperCatalogue();
+  // One state of the registry for every key read below.
+  const platform::ScopedRegistryRead span;
   PaperCatalogue catalogue(static_cast<std::size_t>(CountPaperKeys(printer)) + kBuiltInCount + 1);
   if (!catalogue.built()) return catalogue;
   for (const PaperEntry& e : kBuiltInPapers) catalogue.Append(e);

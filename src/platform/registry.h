@@ -55,6 +55,14 @@ class Registry {
   // was not kept. Spans nest: only the outermost one guards and keeps.
   virtual bool BeginUpdate() { return true; }
   virtual bool EndUpdate() { return true; }
+
+  // Bracket a span of reads that answer from one state of the registry, so
+  // that a machine kept outside the process checks once, at the start, for
+  // what another process changed, not at every key it opens. A write in the
+  // span still sees the newest state. Windows keeps no such state: there
+  // these do nothing. Spans nest.
+  virtual void BeginRead() {}
+  virtual void EndRead() {}
 };
 
 }  // namespace ps::platform

@@ -94,6 +94,20 @@ class Registry final : public platform::Registry {
   bool EndUpdate() override {
     return FailInsteadOfThrowing(false, [&] { return InstalledRegistry().EndUpdate(); });
   }
+  // The span is open even when bringing the machine up to date at its start
+  // failed (the machine then stays as last read); EndRead closes it.
+  void BeginRead() override {
+    FailInsteadOfThrowing(false, [&] {
+      InstalledRegistry().BeginRead();
+      return true;
+    });
+  }
+  void EndRead() override {
+    FailInsteadOfThrowing(false, [&] {
+      InstalledRegistry().EndRead();
+      return true;
+    });
+  }
   long CloseKey(HKey key) override {
     return Guard([&] { return InstalledRegistry().CloseKey(key); });
   }

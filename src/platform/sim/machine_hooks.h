@@ -29,11 +29,22 @@ class MachineHooks {
   // EndSpan false: its changes were not kept.
   virtual bool BeginSpan() = 0;
   virtual bool EndSpan() = 0;
+  // One span of calls that only read, answered from the machine as it was
+  // brought up to date at its start; a change in it still begins on the
+  // newest machine. Spans nest; only the outermost one brings up to date.
+  virtual void BeginReadSpan() = 0;
+  virtual void EndReadSpan() = 0;
 };
 
 // A span through the machine's interfaces; the in-memory machine has none.
 inline bool BeginSpan(Machine::Impl& m) { return m.hooks == nullptr || m.hooks->BeginSpan(); }
 inline bool EndSpan(Machine::Impl& m) { return m.hooks == nullptr || m.hooks->EndSpan(); }
+inline void BeginReadSpan(Machine::Impl& m) {
+  if (m.hooks != nullptr) m.hooks->BeginReadSpan();
+}
+inline void EndReadSpan(Machine::Impl& m) {
+  if (m.hooks != nullptr) m.hooks->EndReadSpan();
+}
 
 // What a reading call does. A call that opens a handle (or names its
 // printer) brings the machine up to date first; calls through an open handle

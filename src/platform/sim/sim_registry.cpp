@@ -346,6 +346,8 @@ long SimRegistry::DeleteKey(HKey parent, const char* subKey, std::uint32_t acces
 
 bool SimRegistry::BeginUpdate() { return BeginSpan(m_); }
 bool SimRegistry::EndUpdate() { return EndSpan(m_); }
+void SimRegistry::BeginRead() { BeginReadSpan(m_); }
+void SimRegistry::EndRead() { EndReadSpan(m_); }
 
 long SimRegistry::CloseKey(HKey key) {
   std::lock_guard lock(m_.mutex);

@@ -50,6 +50,8 @@ class SimRegistry final : public platform::Registry {
   long CloseKey(platform::HKey key) override;
   bool BeginUpdate() override;
   bool EndUpdate() override;
+  void BeginRead() override;
+  void EndRead() override;
 
  private:
   long Open(platform::HKey parent, const std::u16string& subKey, std::uint32_t access,

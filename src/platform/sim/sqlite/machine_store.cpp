@@ -86,6 +86,8 @@ struct MachineStore::Impl final : MachineHooks {
   // transaction is then rolled back, and the span keeps nothing).
   int spanDepth = 0;
   bool spanBroken = false;
+  // How deep the open span of reads is.
+  int readDepth = 0;
 
   Impl() { inner().hooks = this; }
   ~Impl() override {
@@ -200,9 +202,10 @@ struct MachineStore::Impl final : MachineHooks {
   // ---- MachineHooks: every call through the machine's interfaces ----
 
   // On failure the machine stays as last read. Inside a span the machine is
-  // the newest already: no other writer can commit.
+  // the newest already: no other writer can commit. Inside a span of reads
+  // it is as it was at the span's start.
   void BeforeRead() override {
-    if (spanDepth == 0) Refresh();
+    if (spanDepth == 0 && readDepth == 0) Refresh();
   }
 
   // A change is made under the file's write lock, on the newest machine.
@@ -265,6 +268,18 @@ struct MachineStore::Impl final : MachineHooks {
     }
     mutex().unlock();
     return kept;
+  }
+
+  // The span of reads holds the machine's lock too, so that another
+  // thread's reads do not take the span's state for the newest.
+  void BeginReadSpan() override {
+    mutex().lock();
+    if (readDepth++ == 0 && spanDepth == 0) Refresh();
+  }
+
+  void EndReadSpan() override {
+    --readDepth;
+    mutex().unlock();
   }
 
   // Rolls the open transaction back; the machine is then as the file has it.
