@@ -27,6 +27,7 @@ rm -rf "$run_dir"
 if [ -x build/native/bench/ps_bench ]; then
   echo "== benchmarks (short)"
   build/native/bench/ps_bench --benchmark_min_time=0.01
+  bench/tool_growth.py --short --tool build/native/tools/printer-settings/printer-settings
 fi
 
 if [ "${PS_SKIP_FUZZ:-0}" != 1 ]; then
