@@ -255,6 +255,89 @@ TEST_F(CodePageFactsTest, CharactersThe1252CodePageLacksBestFitUnlessAskedNotTo)
   }
 }
 
+// The OEM code pages best-fit too: a character 437 or 850 lacks takes the
+// byte of its nearest form (the text getters of the record convert through
+// the OEM page), and WC_NO_BEST_FIT_CHARS asks for the default instead. A
+// character the page holds converts to its own byte either way.
+TEST_F(CodePageFactsTest, CharactersTheOemCodePagesLackBestFitAsIn1252) {
+  constexpr std::uint32_t kWcNoBestFitChars = 0x400;
+  struct Case {
+    std::uint32_t codePage;
+    WChar unit;
+    unsigned char byte;
+    bool own;  // the page's own byte for the unit, not a best fit
+  };
+  const Case cases[] = {
+      {437, u'\u0131', 'i', false},  {437, u'\u0100', 'A', false},  {437, u'\u0142', 'l', false},
+      {437, u'\u2018', '`', false},  {437, u'\u2019', '\'', false}, {437, u'\u00E9', 0x82, true},
+      {850, u'\u0131', 0xD5, true},  {850, u'\u0100', 'A', false},  {850, u'\u0142', 'l', false},
+      {850, u'\u2018', '\'', false}, {1252, u'\u0131', 'i', false}, {1252, u'\u0142', 'l', false},
+      {1252, u'\u2018', 0x91, true},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t flags : {0u, kWcNoBestFitChars}) {
+      char out[2] = {'#', '#'};
+      bool used = true;
+      EXPECT_EQ(
+          TheCodePages().WideCharToMultiByte(c.codePage, flags, &c.unit, 1, out, 2, nullptr, &used),
+          1);
+      const bool converted = c.own || flags == 0;
+      EXPECT_EQ(static_cast<unsigned char>(out[0]), converted ? c.byte : '?')
+          << "code page " << c.codePage << " unit " << int(c.unit) << " flags " << flags;
+      EXPECT_EQ(used, !converted) << "code page " << c.codePage << " unit " << int(c.unit);
+      EXPECT_EQ(out[1], '#');
+    }
+  }
+}
+
+// How many BMP units each page best-fits: a byte that is not the default
+// character and does not read back as the unit.
+TEST_F(CodePageFactsTest, HowManyUnitsEachSingleBytePageBestFits) {
+  const struct {
+    std::uint32_t codePage;
+    int bestFits;
+  } pages[] = {{437, 472}, {850, 468}, {1252, 441}};
+  for (const auto& page : pages) {
+    int bestFits = 0;
+    for (std::uint32_t u = 1; u < 0x10000; ++u) {
+      if (u >= 0xD800 && u < 0xE000) continue;
+      const WChar unit = static_cast<WChar>(u);
+      char out[2] = {'#', '#'};
+      bool used = true;
+      ASSERT_EQ(
+          TheCodePages().WideCharToMultiByte(page.codePage, 0, &unit, 1, out, 2, nullptr, &used), 1)
+          << u;
+      WChar back = 0xEEEE;
+      ASSERT_EQ(TheCodePages().MultiByteToWideChar(page.codePage, 0, out, 1, &back, 1), 1) << u;
+      if (!used && back != unit) ++bestFits;
+    }
+    EXPECT_EQ(bestFits, page.bestFits) << "code page " << page.codePage;
+  }
+}
+
+// A character outside the BMP, as a surrogate pair, to a single-byte page
+// gives one default character per UTF-16 unit, best fit or not.
+TEST_F(CodePageFactsTest, ASurrogatePairToASingleBytePageGivesTwoDefaultCharacters) {
+  constexpr std::uint32_t kWcNoBestFitChars = 0x400;
+  const WChar pair[] = {0xD83D, 0xDE00};
+  for (std::uint32_t codePage : {437u, 850u, 1252u}) {
+    for (std::uint32_t flags : {0u, kWcNoBestFitChars}) {
+      char out[4];
+      std::memset(out, '#', sizeof out);
+      bool used = false;
+      EXPECT_EQ(
+          TheCodePages().WideCharToMultiByte(codePage, flags, pair, 2, out, 4, nullptr, &used), 2)
+          << codePage;
+      EXPECT_EQ(std::string(out, 3), "??#") << codePage;
+      EXPECT_TRUE(used) << codePage;
+      EXPECT_EQ(TheCodePages().WideCharToMultiByte(codePage, flags, pair, 2, nullptr, 0, nullptr,
+                                                   nullptr),
+                2)
+          << codePage;
+    }
+  }
+}
+
 class SpoolerFactsTest : public MachineTest {};
 
 TEST_F(SpoolerFactsTest, MissingPrinterAndSizeQueries) {

@@ -170,17 +170,17 @@ bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defau
     }
     if (err == E2BIG) continue;
     // A character the code page has no byte for: one of 1252's holes, its
-    // best fit, or the default character.
+    // best fit, or the default character, once per UTF-16 unit (a surrogate
+    // pair takes two).
     const std::uint32_t cp = LoadU32(reinterpret_cast<const std::uint8_t*>(points.data() + pos));
-    const auto fit = codePage == 1252 && bestFit && cp < 0x10000
-                         ? BestFit1252(static_cast<char16_t>(cp))
-                         : std::nullopt;
+    const auto fit =
+        bestFit && cp < 0x10000 ? BestFit(codePage, static_cast<char16_t>(cp)) : std::nullopt;
     if (codePage == 1252 && Is1252Hole(cp)) {
       out->push_back(static_cast<char>(cp));
     } else if (fit) {
       out->push_back(static_cast<char>(*fit));
     } else {
-      out->push_back(defaultChar);
+      out->append(cp < 0x10000 ? 1 : 2, defaultChar);
       *usedDefault = true;
     }
     pos += 4;

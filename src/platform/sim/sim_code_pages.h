@@ -45,7 +45,8 @@ class SimCodePages final : public platform::CodePages {
 bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, std::u16string* out,
                     bool* invalid);
 // bestFit: a character the code page lacks may take its best-fit byte (code
-// page 1252), as WideCharToMultiByte does without WC_NO_BEST_FIT_CHARS.
+// pages 1252, 437 and 850), as WideCharToMultiByte does without
+// WC_NO_BEST_FIT_CHARS.
 bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defaultChar,
                     std::string* out, bool* usedDefault, bool bestFit = true);
 bool CodePageKnown(std::uint32_t codePage);
