@@ -17,6 +17,7 @@ constexpr Command kCommands[] = {
     {"reset", "put the DEVMODE settings back to the printer's defaults", SetUpReset},
     {"machine", "manage the stand-in machine (Linux): printers and registry views", SetUpMachine},
     {"version", "show the tool's version", SetUpVersion},
+    {"help", "show the tool's help, or a command's", SetUpHelp},
     {"__complete", "candidates for the word being completed in a shell", SetUpComplete, true},
     {"__man", "write the manual page", SetUpManualPage, true},
 };

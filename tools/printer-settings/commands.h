@@ -53,6 +53,7 @@ void SetUpExport(CLI::App& command, CommandLine& line);      // profile_export.c
 void SetUpImport(CLI::App& command, CommandLine& line);      // profile_import.cpp
 void SetUpReset(CLI::App& command, CommandLine& line);       // reset_command.cpp
 void SetUpVersion(CLI::App& command, CommandLine& line);     // version_command.cpp
+void SetUpHelp(CLI::App& command, CommandLine& line);        // help_command.cpp
 void SetUpComplete(CLI::App& command, CommandLine& line);    // completion.cpp
 void SetUpManualPage(CLI::App& command, CommandLine& line);  // manual_page.cpp
 

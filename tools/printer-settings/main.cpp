@@ -32,7 +32,6 @@ std::vector<std::string> CommandNames() {
 int main(int argc, char** argv) {
   CommandLine line;
   CLI::App app{kDescription, "printer-settings"};
-  app.footer(std::string("\n") + kExamples + "\n" + kExitStatusHelp);
   app.require_subcommand(1);
   app.fallthrough();
   // An empty name would quietly mean the default one.
@@ -56,6 +55,9 @@ int main(int argc, char** argv) {
     if (c.hidden) command.group("");
     c.setUp(command, line);
   }
+  // Set after the commands, which would copy it: the examples and the exit
+  // statuses are the tool's own help, not each command's.
+  app.footer(std::string("\n") + kExamples + "\n" + kExitStatusHelp);
 
   std::vector<std::string> args;
   for (int i = argc - 1; i >= 1; --i) args.push_back(host::FromArgument(argv[i]));
