@@ -1,7 +1,8 @@
 # What `cmake --install` puts where: the library with its public headers, a
 # CMake package (find_package(PrinterSettings) gives the imported target
-# PrinterSettings::printersettings), a pkg-config file, and the README and
-# licence. The tool's own rules are beside it, in tools/printer-settings/.
+# PrinterSettings::printersettings), a pkg-config file, the Python binding,
+# and the README and licence. The tool's own rules are beside it, in
+# tools/printer-settings/.
 # Every path in the installed files is relative to the installed tree, so
 # the tree can be moved (or unpacked from a zip) anywhere.
 include(CMakePackageConfigHelpers)
@@ -58,6 +59,25 @@ file(RELATIVE_PATH PS_PC_TO_PREFIX /${PS_PC_DIR} /)
 string(REGEX REPLACE "/$" "" PS_PC_TO_PREFIX "${PS_PC_TO_PREFIX}")
 configure_file(cmake/printersettings.pc.in ${CMAKE_CURRENT_BINARY_DIR}/printersettings.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/printersettings.pc DESTINATION ${PS_PC_DIR})
+
+# The Python binding, ready for pip: its sources, with a copy of the library
+# inside the package, where the package looks for it first.
+if(WIN32)
+  set(PS_PYTHON_DIR python)
+else()
+  set(PS_PYTHON_DIR ${CMAKE_INSTALL_DATADIR}/printer-settings/python)
+endif()
+install(FILES bindings/python/pyproject.toml DESTINATION ${PS_PYTHON_DIR})
+install(DIRECTORY bindings/python/printer_settings DESTINATION ${PS_PYTHON_DIR}
+  FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+if(WIN32)
+  # As a target, so that the zip's copy is stripped as bin/'s is.
+  install(TARGETS printersettings RUNTIME DESTINATION ${PS_PYTHON_DIR}/printer_settings
+    ARCHIVE EXCLUDE_FROM_ALL)
+else()
+  install(FILES $<TARGET_FILE:printersettings> DESTINATION ${PS_PYTHON_DIR}/printer_settings
+    RENAME libprintersettings.so.${PS_ABI_VERSION})
+endif()
 
 if(WIN32)
   install(FILES README.md LICENSE DESTINATION .)

@@ -38,9 +38,11 @@ ensure_packages() {
 # What the native build, its tests and the tool need: the build (CMake with
 # Ninja for the presets, make for the consumer test's Makefile and the
 # README's plain CMake build), the libraries, clang-format and git for the
-# format check, Python and pytest for the binding's tests.
+# format check, Python and pytest for the binding's tests, venv, pip,
+# setuptools and wheel for installing the binding offline.
 NATIVE_PACKAGES=(cmake ninja-build make g++ pkg-config git libgtest-dev libbenchmark-dev
-  libsqlite3-dev libcli11-dev nlohmann-json3-dev clang-format python3 python3-pytest)
+  libsqlite3-dev libcli11-dev nlohmann-json3-dev clang-format python3 python3-pytest
+  python3-venv python3-pip python3-setuptools python3-wheel)
 
 # What scripts/fuzz.sh needs besides: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

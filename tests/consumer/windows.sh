@@ -24,7 +24,8 @@ missing=0
 for file in bin/printersettings.dll bin/printer-settings.exe lib/libprintersettings.dll.a \
   include/printer_settings.h include/printer_settings_c.h lib/printer_settings_c.def \
   lib/cmake/PrinterSettings/PrinterSettingsConfig.cmake lib/pkgconfig/printersettings.pc \
-  README.md LICENSE; do
+  python/pyproject.toml python/printer_settings/__init__.py python/printer_settings/py.typed \
+  python/printer_settings/printersettings.dll README.md LICENSE; do
   [ -f "$tree/$file" ] || { echo "the zip lacks $file" >&2; missing=1; }
 done
 [ $missing = 0 ]
