@@ -4,8 +4,7 @@ snapshot's, whose C functions differ only in their prefix."""
 from __future__ import annotations
 
 import ctypes
-from collections.abc import Mapping, MutableMapping
-from typing import Any, Iterator, List, Tuple, Union
+from typing import Any, Iterator, List, Mapping, MutableMapping, Tuple, Union
 
 from ._errors import OutOfRange, WrongType
 from ._handle import Handle
@@ -31,7 +30,7 @@ class _Calls:
         self.set_text = getattr(lib, prefix + "set_text", None)
 
 
-class Settings(Handle, Mapping):
+class Settings(Handle, Mapping[str, Value]):
     """Reads settings by name: ``view[name]``, ``name in view``, iteration
     over the names in the library's order, ``len``, ``get``, ``items``.
 
@@ -125,7 +124,7 @@ class Settings(Handle, Mapping):
         return paper_id if name == str(paper_id) else name
 
 
-class WritableSettings(Settings, MutableMapping):
+class WritableSettings(Settings, MutableMapping[str, Value]):
     """Reads and writes settings by name: ``view[name] = value``, ``update``.
 
     A value is a bool, an int (a number, an enumeration's number, a paper's

@@ -106,8 +106,9 @@ def _candidates() -> List[str]:
     global _dll_directory
     here = os.path.dirname(os.path.abspath(__file__))
     found = [os.path.join(here, n) for n in _names() if os.path.exists(os.path.join(here, n))]
-    if found and sys.platform == "win32" and _dll_directory is None:
-        _dll_directory = os.add_dll_directory(here)
+    if sys.platform == "win32":
+        if found and _dll_directory is None:
+            _dll_directory = os.add_dll_directory(here)
     explicit = os.environ.get("PRINTER_SETTINGS_LIBRARY")
     if explicit:
         found.append(explicit)
@@ -125,8 +126,10 @@ def load() -> Any:
     errors = []
     for path in _candidates():
         try:
-            # 32-bit Windows: every function is __stdcall.
-            lib = ctypes.WinDLL(path) if sys.platform == "win32" else ctypes.CDLL(path)
+            if sys.platform == "win32":  # 32-bit Windows: every function is __stdcall
+                lib = ctypes.WinDLL(path)
+            else:
+                lib = ctypes.CDLL(path)
             break
         except OSError as e:
             errors.append(f"{path}: {e}")
