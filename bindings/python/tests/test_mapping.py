@@ -292,17 +292,25 @@ def test_names_and_bands_that_cannot_be_utf8_raise_invalid_argument(printer, act
 
 @pytest.mark.parametrize("action, error, starts", [
     (lambda p: p["no-such-setting"], ps.NoSuchSetting, "no-such-setting: "),
+    (lambda p: p.__setitem__("no-such-setting", 1), ps.NoSuchSetting, "no-such-setting: "),
     (lambda p: p.__setitem__("ftp-port", 70000), ps.OutOfRange, "ftp-port: "),
+    (lambda p: p.__setitem__("jpeg-quality", 2**40), ps.OutOfRange, "jpeg-quality: "),
     (lambda p: p.__setitem__("image-format", "tif"), ps.OutOfRange, "image-format: "),
+    (lambda p: p.__setitem__("ftp-password", "x" * 20), ps.OutOfRange, "ftp-password: "),
     (lambda p: p.__setitem__("print-quality", 300), ps.ReadOnly, "print-quality: "),
     (lambda p: p.__setitem__("jpeg-quality", "high"), ps.WrongType, "jpeg-quality: "),
     (lambda p: p.__setitem__("jpeg-quality", None), ps.WrongType, "jpeg-quality: "),
+    (lambda p: p.__setitem__("jpeg-quality", 2.5), ps.WrongType, "jpeg-quality: "),
+    (lambda p: p.__setitem__("image-file-name", 3), ps.WrongType, "image-file-name: "),
+    (lambda p: p.__setitem__("page-size", "no such paper"), ps.NoSuchPaper, "page-size: "),
     (lambda p: p.select_paper("no such paper"), ps.NoSuchPaper, "no such paper: "),
     (lambda p: ps.Printer("No Such Printer"), ps.NoSuchPrinter, "No Such Printer"),
 ])
 def test_each_exception_names_what_was_refused(printer, action, error, starts):
+    before = dict(printer)
     with pytest.raises(ps.PrinterSettingsError) as caught:
         action(printer)
+    assert dict(printer) == before, "a refused call stores nothing"
     assert type(caught.value) is error
     assert str(caught.value).startswith(starts)
     assert caught.value.status == error.status

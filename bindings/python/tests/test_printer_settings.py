@@ -1,6 +1,5 @@
 """The binding over the stand-in's default printer: values by name in their
-Python types, the schema, papers, header and footer, and each error as its
-exception."""
+Python types, the schema, papers, header and footer, edits and snapshots."""
 
 import pytest
 
@@ -64,31 +63,6 @@ def test_header_and_footer_as_records(printer):
     assert printer["footer-bottom-margin"] == 12
     with pytest.raises(ps.OutOfRange):
         printer.header = ps.PageBand("x", "y", 40000, 0, 0)
-
-
-@pytest.mark.parametrize("action, error", [
-    (lambda p: p["no-such-setting"], ps.NoSuchSetting),
-    (lambda p: p.__setitem__("no-such-setting", 1), ps.NoSuchSetting),
-    (lambda p: p.__setitem__("jpeg-quality", "high"), ps.WrongType),
-    (lambda p: p.__setitem__("image-file-name", 3), ps.WrongType),
-    (lambda p: p.__setitem__("jpeg-quality", 2.5), ps.WrongType),
-    (lambda p: p.__setitem__("ftp-port", 70000), ps.OutOfRange),
-    (lambda p: p.__setitem__("jpeg-quality", 2**40), ps.OutOfRange),
-    (lambda p: p.__setitem__("image-format", "webp"), ps.OutOfRange),
-    (lambda p: p.__setitem__("ftp-password", "x" * 20), ps.OutOfRange),
-    (lambda p: p.__setitem__("print-quality", 300), ps.ReadOnly),
-    (lambda p: p.__setitem__("page-size", "no such paper"), ps.NoSuchPaper),
-])
-def test_each_mistake_raises_its_exception(printer, action, error):
-    with pytest.raises(error):
-        action(printer)
-
-
-def test_a_missing_printer_raises():
-    with pytest.raises(ps.NoSuchPrinter) as caught:
-        ps.Printer("No Such Printer")
-    assert caught.value.status == 1
-    assert "No Such Printer" in str(caught.value)
 
 
 def test_every_setting_reads(printer):
