@@ -92,6 +92,57 @@ TEST_F(ToolProfiles, AProfileThatCannotBeReadSaysWhichPartIsWrong) {
   }
 }
 
+// A profile built to hurt: nested past any need, keys given twice, values
+// and keys of megabytes. Each is refused in one short line that says what
+// is wrong, before anything walks it, and the printer stays as it was.
+TEST_F(ToolProfiles, AHostileProfileIsRefusedInOneShortLine) {
+  const std::string head = R"({"printer-settings-profile": 1, "settings": )";
+  const auto nested = [](int depth, const std::string& inside) {
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+  };
+  const std::string huge(1 << 20, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"70,000 deep", nested(70000, ""), "nest deeper than 16"},
+      {"a value 17 deep", head + R"({"jpeg-quality": )" + nested(15, "1") + "}}",
+       "nest deeper than 16"},
+      {"a value 16 deep", head + R"({"jpeg-quality": )" + nested(14, "1") + "}}",
+       "jpeg-quality: a whole number is needed"},
+      {"a setting twice", head + R"({"jpeg-quality": 5, "jpeg-quality": 6}})",
+       "the key 'jpeg-quality' is given twice in one object"},
+      {"the version twice", R"({"printer-settings-profile": 1, "printer-settings-profile": 1})",
+       "the key 'printer-settings-profile' is given twice"},
+      {"a paper's width twice", head + R"({}, "custom-papers": [{"name": "L", "width-tenths-mm": 5,
+                 "width-tenths-mm": 6, "height-tenths-mm": 7}]})",
+       "the key 'width-tenths-mm' is given twice"},
+      {"a huge unknown key", head + "{\"" + huge + "\": 1}}", "unknown setting 'xxxx"},
+      {"a huge flag", head + R"({"auto-open": ")" + huge + "\"}}", "auto-open: 'xxxx"},
+      {"a huge paper name",
+       head + R"({}, "custom-papers": [{"name": ")" + huge +
+           R"(", "width-tenths-mm": 5, "height-tenths-mm": 7}]})",
+       "paper name 'xxxx"},
+      {"a huge version", R"({"printer-settings-profile": [")" + huge + "\"]}",
+       "a profile of version [\"xxxx"},
+      {"a huge broken string", head + R"({"header-text": ")" + huge + "\x01\"}}",
+       "not a JSON profile"},
+  };
+  const json before = Profile("Virtual Printer");
+  for (const Case& c : cases) {
+    const fs::path file = dir_ / "hostile.json";
+    WriteFile(file, c.text);
+    const Result r = Run({"import", file.string()});
+    EXPECT_EQ(r.status, kUsage) << c.name << "\n" << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(Lines(r.err), 1) << c.name;
+    EXPECT_LT(r.err.size(), 400u) << c.name << ": " << r.err.substr(0, 300);
+  }
+  EXPECT_EQ(Profile("Virtual Printer"), before);
+}
+
 // A printer without the driver's record reads its fallbacks for those
 // settings: they are not its values, and another printer must not take them.
 TEST_F(ToolProfiles, ExportLeavesOutWhatThePrinterDoesNotHave) {

@@ -58,7 +58,7 @@ const Setting& SettingOrFail(const std::string& name) {
   if (const Setting* s = FindSetting(name)) return *s;
   const auto close = Closest(name, SettingNames());
   throw Failure(kExitUsage,
-                "unknown setting " + Quoted(name) +
+                "unknown setting " + Excerpt(name) +
                     (close.empty() ? std::string("; `printer-settings set --help` lists them")
                                    : "; did you mean " + Joined(close) + "?"));
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
 #include "exit_status.h"
 #include "session.h"
@@ -48,7 +49,11 @@ void SetUpGet(CLI::App& command, CommandLine& line);
 void SetUpSet(CLI::App& command, CommandLine& line);
 void SetUpHeader(CLI::App& command, CommandLine& line);
 void SetUpFooter(CLI::App& command, CommandLine& line);
-void SetUpPapers(CLI::App& command, CommandLine& line);      // paper_commands.cpp
+void SetUpPapers(CLI::App& command, CommandLine& line);  // paper_commands.cpp
+// For a papers add or papers size command line that failed because a size
+// starting with '-' ("-inf") was read as an option: what is wrong with the
+// size; empty otherwise.
+std::string SizeTakenForAnOption(const CLI::App& app);
 void SetUpExport(CLI::App& command, CommandLine& line);      // profile_export.cpp
 void SetUpImport(CLI::App& command, CommandLine& line);      // profile_import.cpp
 void SetUpReset(CLI::App& command, CommandLine& line);       // reset_command.cpp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "apply_and_report.h"
 #include "host.h"
@@ -19,9 +20,15 @@ struct PaperDimension {
   long long expected = 0;  // tenths of a millimetre stored
 };
 
-// A size in cm, mm, in or tenths (of a millimetre); Failure(kExitUsage),
-// naming what, when it is no size a paper can have.
-PaperDimension ToPaperDimension(double size, const std::string& units, const char* what);
+// A size in cm, mm, in or tenths (of a millimetre), given as text on the
+// command line; Failure(kExitUsage), naming what, the text and the rule it
+// breaks, when it is no number or no size a paper can have.
+PaperDimension ReadPaperDimension(std::string_view text, const std::string& units,
+                                  const char* what);
+// The same for a size read otherwise; given is the size as written, for
+// messages.
+PaperDimension ToPaperDimension(double size, std::string_view given, const std::string& units,
+                                const char* what);
 
 // What a custom paper's name may be, for help and messages.
 inline constexpr const char* kPaperNameAccepted =

@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
         // As git does: how to call it and the commands, then what is wrong.
         std::cout << ShortUsage() << std::flush;
         message = "a command is needed";
+      } else if (const std::string size = SizeTakenForAnOption(app); !size.empty()) {
+        message = size;
       } else if (app.get_subcommands().empty() && !rest.empty()) {
         const auto close = Closest(rest.front(), CommandNames());
         message = "unknown command '" + rest.front() + "'" +

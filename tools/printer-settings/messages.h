@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,13 @@ namespace pstool {
 
 // 'text', its control characters escaped.
 std::string Quoted(const std::string& text);
+// A value a refusal quotes: 'text' as Quoted has it, but cut after its
+// first kExcerptBytes bytes when longer ('text...' (N bytes)), so that no
+// refused value is printed whole.
+inline constexpr std::size_t kExcerptBytes = 80;
+std::string Excerpt(std::string_view text);
+// text cut as Excerpt cuts it, without quotes or escapes.
+std::string Shortened(std::string_view text);
 // "a, b, c".
 std::string Joined(const std::vector<std::string>& items);
 // One line on standard error; control characters are escaped.

@@ -1,5 +1,7 @@
 // papers: the printer's paper catalogue, listed, added to, deleted from,
 // chosen from, and the custom-size paper's size.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -21,9 +23,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// As given: a size is read as the command's units say.
 struct PaperSize {
-  double width = 0;
-  double height = 0;
+  std::string width;
+  std::string height;
   std::string units = "cm";
 };
 
@@ -63,8 +66,8 @@ int PapersList(const GlobalOptions& options) {
 
 int PapersAdd(const GlobalOptions& options, const std::string& name, const PaperSize& size) {
   CheckPaperName(name);
-  const PaperDimension w = ToPaperDimension(size.width, size.units, "width");
-  const PaperDimension h = ToPaperDimension(size.height, size.units, "height");
+  const PaperDimension w = ReadPaperDimension(size.width, size.units, "width");
+  const PaperDimension h = ReadPaperDimension(size.height, size.units, "height");
   Session session(options);
   const bool existed = FindCustomPaper(session.papers(), name) != nullptr;
   Outcome o = AddPaper(session, name, w, h);
@@ -126,8 +129,8 @@ int PapersSelect(const GlobalOptions& options, const std::string& paper) {
 }
 
 int PapersSize(const GlobalOptions& options, const PaperSize& size) {
-  const long long width = ToPaperDimension(size.width, size.units, "width").expected;
-  const long long height = ToPaperDimension(size.height, size.units, "height").expected;
+  const long long width = ReadPaperDimension(size.width, size.units, "width").expected;
+  const long long height = ReadPaperDimension(size.height, size.units, "height").expected;
   Session session(options);
   if (FindCustomSize(session.papers()) == nullptr) {
     throw Failure(
@@ -189,6 +192,25 @@ void SetUpPapers(CLI::App& command, CommandLine& line) {
   size->callback([&line, given] {
     line.run = [&line, given] { return PapersSize(line.options, given->size); };
   });
+}
+
+std::string SizeTakenForAnOption(const CLI::App& app) {
+  const auto subcommands = app.get_subcommands();
+  const bool papers = std::any_of(subcommands.begin(), subcommands.end(),
+                                  [](const CLI::App* c) { return c->get_name() == "papers"; });
+  if (!papers) return {};
+  // What no command took is left over where parsing ended (the tool itself).
+  for (const std::string& left : app.remaining(true)) {
+    double number = 0;
+    const auto [end, error] = std::from_chars(left.data(), left.data() + left.size(), number);
+    if (error != std::errc() || end != left.data() + left.size()) continue;
+    try {
+      ReadPaperDimension(left, "cm", "size");
+    } catch (const Failure& f) {
+      return std::string(f.what()) + " (read as an option, since it starts with '-')";
+    }
+  }
+  return {};
 }
 
 }  // namespace pstool

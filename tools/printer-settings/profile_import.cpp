@@ -13,6 +13,7 @@
 #include "custom_papers.h"
 #include "file_io.h"
 #include "host.h"
+#include "json_input.h"
 #include "messages.h"
 #include "papers.h"
 #include "printer_settings.h"
@@ -22,7 +23,10 @@
 namespace pstool {
 namespace {
 
-using json = nlohmann::ordered_json;
+// A profile as read: objects sorted by key. What the tool prints keeps its
+// own order.
+using json = nlohmann::json;
+using ordered_json = nlohmann::ordered_json;
 
 struct NewPaper {
   std::string name;
@@ -45,70 +49,68 @@ struct ProfileSettings {
 };
 
 Profile ReadProfile(const std::string& file) {
-  const std::string text = ReadInput(file);
-  json profile;
-  try {
-    profile = json::parse(text);
-  } catch (const json::exception& e) {
-    throw Failure(kExitUsage, file + ": not a JSON profile (" + std::string(e.what()) + ")");
-  }
+  const json profile = ParseJsonInput(ReadInput(file), file, "a JSON profile");
   // Which it is: no profile, one of a version this tool does not read, or a
   // profile with a part missing.
   if (!profile.is_object() || !profile.contains(kProfileKey)) {
     throw Failure(kExitUsage, file + ": not a printer-settings profile (no \"" +
                                   std::string(kProfileKey) + "\" key)");
   }
-  const json& version = profile[kProfileKey];
+  const json& version = profile.at(kProfileKey);
   if (version != kProfileVersion) {
-    throw Failure(kExitUsage, file + ": a profile of version " + version.dump() +
+    throw Failure(kExitUsage, file + ": a profile of version " + Shortened(version.dump()) +
                                   ", which this tool does not read (it reads version " +
                                   std::to_string(kProfileVersion) + ")");
   }
   if (!profile.contains("settings")) {
     throw Failure(kExitUsage, file + ": the profile has no \"settings\"");
   }
-  if (!profile["settings"].is_object()) {
+  if (!profile.at("settings").is_object()) {
     throw Failure(kExitUsage, file + ": the profile's \"settings\" is not an object");
   }
   Profile checked;
-  checked.settings = profile["settings"];
+  checked.settings = profile.at("settings");
   auto tenths = [&](const json& j, const char* what) {
     if (!j.is_number_integer())
       throw Failure(kExitUsage, file + ": " + what + " is not a whole number");
-    return ToPaperDimension(j.get<double>(), "tenths", what);
+    return ToPaperDimension(j.get<double>(), j.dump(), "tenths", what);
   };
   if (profile.contains("custom-papers")) {
-    const json& list = profile["custom-papers"];
+    const json& list = profile.at("custom-papers");
     if (!list.is_array()) throw Failure(kExitUsage, file + ": custom-papers is not a list");
     for (const json& p : list) {
-      if (!p.is_object() || !p.contains("name") || !p["name"].is_string() ||
+      if (!p.is_object() || !p.contains("name") || !p.at("name").is_string() ||
           !p.contains("width-tenths-mm") || !p.contains("height-tenths-mm")) {
         throw Failure(kExitUsage,
                       file + ": a custom paper needs name, width-tenths-mm and height-tenths-mm");
       }
-      const std::string name = p["name"].get<std::string>();
+      const std::string name = p.at("name").get<std::string>();
       CheckPaperName(name);
-      checked.papers.push_back({name, tenths(p["width-tenths-mm"], "width-tenths-mm"),
-                                tenths(p["height-tenths-mm"], "height-tenths-mm")});
+      checked.papers.push_back({name, tenths(p.at("width-tenths-mm"), "width-tenths-mm"),
+                                tenths(p.at("height-tenths-mm"), "height-tenths-mm")});
     }
   }
   if (profile.contains("custom-size")) {
-    const json& c = profile["custom-size"];
+    const json& c = profile.at("custom-size");
     if (!c.is_object() || !c.contains("width-tenths-mm") || !c.contains("height-tenths-mm")) {
       throw Failure(kExitUsage, file + ": custom-size needs width-tenths-mm and height-tenths-mm");
     }
-    checked.customSize.emplace(tenths(c["width-tenths-mm"], "width-tenths-mm").expected,
-                               tenths(c["height-tenths-mm"], "height-tenths-mm").expected);
+    checked.customSize.emplace(tenths(c.at("width-tenths-mm"), "width-tenths-mm").expected,
+                               tenths(c.at("height-tenths-mm"), "height-tenths-mm").expected);
   }
   return checked;
 }
 
-// Every value is read before anything changes.
+// Every value is read before anything changes, in the table's order (as
+// export writes them and import --check lists them).
 ProfileSettings ReadSettings(Session& session, const json& settings) {
+  for (const auto& [name, value] : settings.items()) SettingOrFail(name);
   ProfileSettings read;
-  for (const auto& [name, value] : settings.items()) {
-    const Setting& s = SettingOrFail(name);
-    if (s.set == nullptr) throw Failure(kExitUsage, name + " is read only");
+  for (const Setting& s : Settings()) {
+    const auto found = settings.find(s.name);
+    if (found == settings.end()) continue;
+    const json& value = *found;
+    if (s.set == nullptr) throw Failure(kExitUsage, std::string(s.name) + " is read only");
     if (s.kind == Kind::Paper) {
       // Only its form is checked now.
       if (!value.is_string() && !value.is_number_integer()) ParseJson(s, value, session.papers());
@@ -167,14 +169,14 @@ int ApplyPapers(Session& session, const Profile& profile, std::vector<std::strin
 struct Change {
   std::string name;
   std::string was, now;  // as shown to people
-  json wasJson, nowJson;
+  ordered_json wasJson, nowJson;
 };
 
 std::string Tenths(long long width, long long height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-json TenthsJson(long long width, long long height) {
+ordered_json TenthsJson(long long width, long long height) {
   return {{"width", width}, {"height", height}};
 }
 
@@ -211,8 +213,8 @@ Change SettingChange(Session& session, const Setting& s, const Value& was, const
           ToJson(s, now, secrets, session.papers())};
 }
 
-json ChangesJson(const std::vector<Change>& changes) {
-  json out = json::object();
+ordered_json ChangesJson(const std::vector<Change>& changes) {
+  ordered_json out = ordered_json::object();
   for (const Change& c : changes) out[c.name] = {{"old", c.wasJson}, {"new", c.nowJson}};
   return out;
 }

@@ -485,7 +485,10 @@ std::vector<std::string> Closest(std::string_view wrong, const std::vector<std::
   std::vector<std::pair<std::size_t, std::string>> scored;
   const std::size_t limit = std::max<std::size_t>(2, wrong.size() / 3);
   for (const std::string& n : names) {
-    std::size_t d = Distance(wrong, n);
+    // The distance is at least the difference in length, which is all a
+    // long name (a profile's hostile key) needs.
+    const std::size_t apart = std::max(wrong.size(), n.size()) - std::min(wrong.size(), n.size());
+    std::size_t d = apart > limit ? apart : Distance(wrong, n);
     // A name that contains the mistyped one, or the reverse, is close too.
     if (!wrong.empty() &&
         (n.find(wrong) != std::string::npos || wrong.find(n) != std::string::npos))

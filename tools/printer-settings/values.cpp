@@ -7,6 +7,7 @@
 #include "control_characters.h"
 #include "exit_status.h"
 #include "host.h"
+#include "messages.h"
 
 namespace pstool {
 namespace {
@@ -31,7 +32,7 @@ std::optional<long long> Integer(std::string_view text) {
 [[noreturn]] void Refuse(const Setting& s, std::string_view given, const std::vector<Paper>* papers,
                          const std::string& why = {}) {
   std::string message = std::string(s.name) + ": ";
-  message += why.empty() ? "'" + std::string(given) + "' is not accepted" : why;
+  message += why.empty() ? Excerpt(given) + " is not accepted" : why;
   message += "; accepted: " + Accepted(s, papers);
   throw Failure(kExitUsage, message);
 }
@@ -104,9 +105,9 @@ Value ParsePaper(const Setting& s, std::string_view text, const std::vector<Pape
       Refuse(s, text, &papers, "no paper has the id " + std::to_string(shown->id));
     }
     if (!SamePaperName(p->name, shown->name) && Escaped(p->name) != shown->name) {
-      Refuse(s, text, &papers,
-             "paper " + std::to_string(p->id) + " is '" + p->name + "', not '" +
-                 std::string(shown->name) + "'");
+      Refuse(
+          s, text, &papers,
+          "paper " + std::to_string(p->id) + " is '" + p->name + "', not " + Excerpt(shown->name));
     }
     return Value{p->id, p->origin == Paper::Origin::Custom ? p->name : std::string()};
   }
@@ -125,7 +126,7 @@ Value ParsePaper(const Setting& s, std::string_view text, const std::vector<Pape
     return Value{kCustomSizeId, {}};
   }
   const Paper* p = FindPaper(papers, text);
-  if (p == nullptr) Refuse(s, text, &papers, "no paper is named '" + std::string(text) + "'");
+  if (p == nullptr) Refuse(s, text, &papers, "no paper is named " + Excerpt(text));
   // Built-in papers are chosen by id, custom ones by name.
   return Value{p->id, p->origin == Paper::Origin::Custom ? p->name : std::string()};
 }
@@ -179,15 +180,14 @@ Value ParseValue(const Setting& s, std::string_view text, const std::vector<Pape
     }
     case Kind::Integer: {
       const auto n = Integer(text);
-      if (!n) Refuse(s, text, nullptr, "'" + std::string(text) + "' is not a whole number");
+      if (!n) Refuse(s, text, nullptr, Excerpt(text) + " is not a whole number");
       return ParseNumber(s, text, *n);
     }
   }
   throw Failure(kExitInternal, "unknown kind of setting");
 }
 
-Value ParseJson(const Setting& s, const nlohmann::ordered_json& json,
-                const std::vector<Paper>& papers) {
+Value ParseJson(const Setting& s, const nlohmann::json& json, const std::vector<Paper>& papers) {
   switch (s.kind) {
     case Kind::Text:
       if (!json.is_string()) Refuse(s, json.dump(), nullptr, "a text is needed");

@@ -17,8 +17,7 @@ namespace pstool {
 // the setting and the values it accepts, when it is no value of the setting.
 Value ParseValue(const Setting& s, std::string_view text, const std::vector<Paper>& papers);
 // The same for a value of a profile.
-Value ParseJson(const Setting& s, const nlohmann::ordered_json& json,
-                const std::vector<Paper>& papers);
+Value ParseJson(const Setting& s, const nlohmann::json& json, const std::vector<Paper>& papers);
 
 // What the setting accepts, for messages and help.
 std::string Accepted(const Setting& s, const std::vector<Paper>* papers);
