@@ -71,42 +71,13 @@ int Lookup(const Impl* impl, const char* setting, Call call, const Entry** entry
   return impl->held.valid() ? PS_OK : PS_E_STORE_UNREACHABLE;
 }
 
-// The edit's name for the setting an entry serves; PRINTER_SETTING_COUNT for
-// one no edit sets.
-PRINTER_SETTING SettingOf(const Entry& e) {
-  switch (e.access) {
-    case Access::Orientation:
-      return PRINTER_SETTING_PAGE_ORIENTATION;
-    case Access::Resolution:
-      return PRINTER_SETTING_RESOLUTION;
-    case Access::PageSize:
-      return PRINTER_SETTING_PAGE_SIZE;
-    case Access::PageWidth:
-      return PRINTER_SETTING_PAGE_WIDTH;
-    case Access::PageHeight:
-      return PRINTER_SETTING_PAGE_HEIGHT;
-    case Access::ColorDepth:
-      return PRINTER_SETTING_COLOR_DEPTH;
-    case Access::Compression:
-      return PRINTER_SETTING_COMPRESSION;
-    case Access::Dither:
-      return PRINTER_SETTING_PRINTER_DITHER;
-    case Access::DitherThreshold:
-      return PRINTER_SETTING_DITHER_COLOR_THRESHOLD;
-    case Access::Record:
-      for (std::size_t i = 0; i < std::size(kRecordSettings); ++i)
-        if (kRecordSettings[i].field == e.field)
-          return static_cast<PRINTER_SETTING>(edit::kFirstRecordSetting + static_cast<int>(i));
-      return PRINTER_SETTING_COUNT;
-    default:
-      return PRINTER_SETTING_COUNT;
-  }
-}
+// The edit's name for the setting an entry serves; schema::kNoSetting for one
+// no edit sets.
+PRINTER_SETTING SettingOf(const Entry& e) { return e.setting; }
 
 const char* NameOf(PRINTER_SETTING s) {
-  for (const Entry& e : schema::Entries())
-    if (e.info.store != PS_STORE_REGISTRY && SettingOf(e) == s) return e.info.name;
-  return nullptr;
+  const Entry* e = schema::Find(s);
+  return e != nullptr ? e->info.name : nullptr;
 }
 
 // ---- Reading what an edit or a snapshot holds -----------------------------------

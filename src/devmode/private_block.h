@@ -22,8 +22,8 @@ enum class FieldShape : std::uint8_t {
 // One enumerator per field of the record, in the record's order.
 enum class BlockField : std::uint8_t {
 #define PS_RECORD_FIELD(Id, offset, shape, bytes) Id,
-#define PS_RECORD_SETTING(Id, offset, shape, bytes, ...) Id,
-#include "settings/private_record_fields.inc"
+#define PS_RECORD_SETTING(Id, Member, Type, Setting, offset, shape, bytes, ...) Id,
+#include "devmode/private_record_fields.inc"
   Count
 };
 
@@ -39,9 +39,9 @@ struct FieldLayout {
 inline constexpr FieldLayout kBlockLayout[] = {
 #define PS_RECORD_FIELD(Id, offset, shape, bytes) \
   {BlockField::Id, offset, FieldShape::shape, bytes},
-#define PS_RECORD_SETTING(Id, offset, shape, bytes, ...) \
+#define PS_RECORD_SETTING(Id, Member, Type, Setting, offset, shape, bytes, ...) \
   {BlockField::Id, offset, FieldShape::shape, bytes},
-#include "settings/private_record_fields.inc"
+#include "devmode/private_record_fields.inc"
 };
 
 constexpr const FieldLayout& LayoutOf(BlockField f) {

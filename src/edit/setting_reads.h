@@ -28,19 +28,6 @@ int PageSize(const DevModeTarget& t);
 int PageWidth(const DevModeTarget& t);
 int PageHeight(const DevModeTarget& t);
 
-// The record's settings stand in PRINTER_SETTING in the table's order.
-inline constexpr int kFirstRecordSetting = PRINTER_SETTING_IMAGE_FILE_FORMAT;
-static_assert(PRINTER_SETTING_PAGE_SIZE - kFirstRecordSetting == std::size(kRecordSettings));
-inline constexpr BlockField RecordFieldOf(PRINTER_SETTING s) {
-  return kRecordSettings[static_cast<std::size_t>(s - kFirstRecordSetting)].field;
-}
-inline constexpr bool IsRecordSetting(PRINTER_SETTING s) {
-  return s >= kFirstRecordSetting && s < PRINTER_SETTING_PAGE_SIZE;
-}
-static_assert(RecordFieldOf(PRINTER_SETTING_IMAGE_FILE_FORMAT) == BlockField::ImageFormat);
-static_assert(RecordFieldOf(PRINTER_SETTING_FTP_DIRECTOR) == BlockField::FtpDirectory);
-static_assert(RecordFieldOf(PRINTER_SETTING_SIMULATE_VPRINTER_PAPER) == BlockField::SimulatePaper);
-
 // A setting's value as its getter sees it; text as the record's units.
 struct SettingValue {
   std::int64_t number = 0;

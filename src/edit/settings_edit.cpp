@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "devmode/devmode_access.h"
@@ -152,105 +153,24 @@ void CPrinterSettingsEdit::SetDitherColorThreshold(DITHER_COLOR_THRESHOLD th) {
   });
 }
 
-void CPrinterSettingsEdit::SetCurImageFileFormat(IMAGE_FORMAT f) {
-  SetRecord(impl_, PRINTER_SETTING_IMAGE_FILE_FORMAT, f);
+// A text setter says whether it took the text; the others return nothing.
+template <typename T>
+using EditResult = std::conditional_t<std::is_same_v<T, const char*>, bool, void>;
+
+template <typename T>
+EditResult<T> EditRecord(CPrinterSettingsView::Impl* impl, PRINTER_SETTING setting, T value) {
+  if constexpr (std::is_same_v<T, const char*>)
+    return SetRecordText(impl, setting, value);
+  else
+    SetRecord(impl, setting, value);
 }
-void CPrinterSettingsEdit::SetFillOrder(FILL_ORDER f) {
-  SetRecord(impl_, PRINTER_SETTING_FILL_ORDER, f);
-}
-void CPrinterSettingsEdit::SetTiffJPEGQuality(int q) {
-  SetRecord(impl_, PRINTER_SETTING_TIFF_JPEG_QUALITY, q);
-}
-void CPrinterSettingsEdit::SetPageMode(PAGE_MODE m) {
-  SetRecord(impl_, PRINTER_SETTING_PAGE_MODE, m);
-}
-void CPrinterSettingsEdit::SetSegmentation(SEGMENTATION s) {
-  SetRecord(impl_, PRINTER_SETTING_SEGMENTATION, s);
-}
-void CPrinterSettingsEdit::SetPrintMaxPage(int pages) {
-  SetRecord(impl_, PRINTER_SETTING_PRINT_MAX_PAGE, pages);
-}
-void CPrinterSettingsEdit::SetSaveMode(SAVE_MODE m) {
-  SetRecord(impl_, PRINTER_SETTING_SAVE_MODE, m);
-}
-bool CPrinterSettingsEdit::SetImageFilePath(const char* path) {
-  return SetRecordText(impl_, PRINTER_SETTING_IMAGE_FILE_PATH, path);
-}
-bool CPrinterSettingsEdit::SetImageFileName(const char* name) {
-  return SetRecordText(impl_, PRINTER_SETTING_IMAGE_FILE_NAME, name);
-}
-void CPrinterSettingsEdit::SetOverwriteExistingFile(bool overwrite) {
-  SetRecord(impl_, PRINTER_SETTING_OVERWRITE_EXISTING_FILE, overwrite);
-}
-void CPrinterSettingsEdit::SetAutoOpenMode(bool open) {
-  SetRecord(impl_, PRINTER_SETTING_AUTO_OPEN_MODE, open);
-}
-void CPrinterSettingsEdit::SetAllowRunNotifyApp(bool allow) {
-  SetRecord(impl_, PRINTER_SETTING_ALLOW_RUN_NOTIFY_APP, allow);
-}
-bool CPrinterSettingsEdit::SetNotifyAppPath(const char* path) {
-  return SetRecordText(impl_, PRINTER_SETTING_NOTIFY_APP_PATH, path);
-}
-void CPrinterSettingsEdit::SetCanRedirectToPrinter(bool redirect) {
-  SetRecord(impl_, PRINTER_SETTING_CAN_REDIRECT_TO_PRINTER, redirect);
-}
-bool CPrinterSettingsEdit::SetRedirectPrinterName(const char* name) {
-  return SetRecordText(impl_, PRINTER_SETTING_REDIRECT_PRINTER_NAME, name);
-}
-void CPrinterSettingsEdit::SetRedirectPrinterOffset_x(int x) {
-  SetRecord(impl_, PRINTER_SETTING_REDIRECT_PRINTER_OFFSET_X, x);
-}
-void CPrinterSettingsEdit::SetRedirectPrinterOffset_y(int y) {
-  SetRecord(impl_, PRINTER_SETTING_REDIRECT_PRINTER_OFFSET_Y, y);
-}
-void CPrinterSettingsEdit::SetCanTransferToFtp(bool transfer) {
-  SetRecord(impl_, PRINTER_SETTING_CAN_TRANSFER_TO_FTP, transfer);
-}
-bool CPrinterSettingsEdit::SetFtpHostName(const char* host) {
-  return SetRecordText(impl_, PRINTER_SETTING_FTP_HOST_NAME, host);
-}
-void CPrinterSettingsEdit::SetFtpPort(int port) {
-  SetRecord(impl_, PRINTER_SETTING_FTP_PORT, port);
-}
-bool CPrinterSettingsEdit::SetFtpUserName(const char* user) {
-  return SetRecordText(impl_, PRINTER_SETTING_FTP_USER_NAME, user);
-}
-bool CPrinterSettingsEdit::SetFtpPassword(const char* password) {
-  return SetRecordText(impl_, PRINTER_SETTING_FTP_PASSWORD, password);
-}
-bool CPrinterSettingsEdit::SetFtpDirector(const char* directory) {
-  return SetRecordText(impl_, PRINTER_SETTING_FTP_DIRECTOR, directory);
-}
-void CPrinterSettingsEdit::SetJPEGQuality(int q) {
-  SetRecord(impl_, PRINTER_SETTING_JPEG_QUALITY, q);
-}
-void CPrinterSettingsEdit::SetJpegProgressive(bool progressive) {
-  SetRecord(impl_, PRINTER_SETTING_JPEG_PROGRESSIVE, progressive);
-}
-void CPrinterSettingsEdit::SetTextCodeMode(int mode) {
-  SetRecord(impl_, PRINTER_SETTING_TEXT_CODE_MODE, mode);
-}
-void CPrinterSettingsEdit::SetEmbedFonts(EMBED_FONTS e) {
-  SetRecord(impl_, PRINTER_SETTING_EMBED_FONTS, e);
-}
-void CPrinterSettingsEdit::SetPdfVer(int version) {
-  SetRecord(impl_, PRINTER_SETTING_PDF_VER, version);
-}
-void CPrinterSettingsEdit::SetPdfImageQuality(int q) {
-  SetRecord(impl_, PRINTER_SETTING_PDF_IMAGE_QUALITY, q);
-}
-void CPrinterSettingsEdit::SetPdfOpenNeedPassword(bool need) {
-  SetRecord(impl_, PRINTER_SETTING_PDF_OPEN_NEED_PASSWORD, need);
-}
-bool CPrinterSettingsEdit::SetPdfOpenPassword(const char* password) {
-  return SetRecordText(impl_, PRINTER_SETTING_PDF_OPEN_PASSWORD, password);
-}
-void CPrinterSettingsEdit::SetForceFaxResolution(int force) {
-  SetRecord(impl_, PRINTER_SETTING_FORCE_FAX_RESOLUTION, force);
-}
-void CPrinterSettingsEdit::SetSimulateVPrinterPaper(bool simulate) {
-  SetRecord(impl_, PRINTER_SETTING_SIMULATE_VPRINTER_PAPER, simulate);
-}
+
+#define PS_RECORD_FIELD(...)
+#define PS_RECORD_SETTING(Id, Member, Type, Setting, ...)          \
+  EditResult<Type> CPrinterSettingsEdit::Set##Member(Type value) { \
+    return EditRecord<Type>(impl_, Setting, value);                \
+  }
+#include "devmode/private_record_fields.inc"
 
 int CPrinterSettingsEdit::SetPageSize(int id) {
   if (!IsValid()) return -1;

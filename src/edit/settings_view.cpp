@@ -2,6 +2,7 @@
 // the object holds, through the same reading functions as the members.
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "edit/setting_reads.h"
@@ -17,18 +18,19 @@ DevModeTarget TargetOf(CPrinterSettingsView::Impl* impl) {
   return impl != nullptr ? impl->held.Target() : DevModeTarget{};
 }
 
-template <typename T>
-T Record(CPrinterSettingsView::Impl* impl, BlockField f) {
-  return static_cast<T>(ps::edit::RecordNumber(TargetOf(impl), f));
-}
-
-const char* RecordText(CPrinterSettingsView::Impl* impl, BlockField f) {
-  static char empty[1] = {};
-  if (impl == nullptr) return empty;
-  char* result = impl->text[ps::edit::TextSlotOf(f)];
-  const DevModeTarget t = impl->held.Target();
-  if (t.block != nullptr) ps::ReadTextSetting(*t.block, f, result, ps::kTextResultBytes);
-  return result;
+// A text getter answers in the object's own buffer for its field.
+template <BlockField F, typename T>
+T Record(CPrinterSettingsView::Impl* impl) {
+  if constexpr (std::is_same_v<T, const char*>) {
+    static char empty[1] = {};
+    if (impl == nullptr) return empty;
+    char* result = impl->text[ps::edit::TextSlotOf(F)];
+    const DevModeTarget t = impl->held.Target();
+    if (t.block != nullptr) ps::ReadTextSetting(*t.block, F, result, ps::kTextResultBytes);
+    return result;
+  } else {
+    return static_cast<T>(ps::edit::RecordNumber(TargetOf(impl), F));
+  }
 }
 
 }  // namespace
@@ -86,101 +88,11 @@ DITHER_TYPE CPrinterSettingsView::GetPrinterDither() const {
 DITHER_COLOR_THRESHOLD CPrinterSettingsView::GetDitherColorThreshold() const {
   return static_cast<DITHER_COLOR_THRESHOLD>(ps::edit::DitherThreshold(TargetOf(impl_)));
 }
-IMAGE_FORMAT CPrinterSettingsView::GetCurImageFileFormat() const {
-  return Record<IMAGE_FORMAT>(impl_, BlockField::ImageFormat);
-}
-FILL_ORDER CPrinterSettingsView::GetFillOrder() const {
-  return Record<FILL_ORDER>(impl_, BlockField::FillOrder);
-}
-int CPrinterSettingsView::GetTiffJPEGQuality() const {
-  return Record<int>(impl_, BlockField::TiffJpegQuality);
-}
-PAGE_MODE CPrinterSettingsView::GetPageMode() const {
-  return Record<PAGE_MODE>(impl_, BlockField::PageMode);
-}
-SEGMENTATION CPrinterSettingsView::GetSegmentation() const {
-  return Record<SEGMENTATION>(impl_, BlockField::Segmentation);
-}
-int CPrinterSettingsView::GetPrintMaxPage() const {
-  return Record<int>(impl_, BlockField::PrintMaxPage);
-}
-SAVE_MODE CPrinterSettingsView::GetSaveMode() const {
-  return Record<SAVE_MODE>(impl_, BlockField::SaveMode);
-}
-const char* CPrinterSettingsView::GetImageFilePath() const {
-  return RecordText(impl_, BlockField::ImageFilePath);
-}
-const char* CPrinterSettingsView::GetImageFileName() const {
-  return RecordText(impl_, BlockField::ImageFileName);
-}
-bool CPrinterSettingsView::GetOverwriteExistingFile() const {
-  return Record<bool>(impl_, BlockField::OverwriteExistingFile);
-}
-bool CPrinterSettingsView::GetAutoOpenMode() const {
-  return Record<bool>(impl_, BlockField::AutoOpen);
-}
-bool CPrinterSettingsView::GetAllowRunNotifyApp() const {
-  return Record<bool>(impl_, BlockField::AllowRunNotifyApp);
-}
-const char* CPrinterSettingsView::GetNotifyAppPath() const {
-  return RecordText(impl_, BlockField::NotifyAppPath);
-}
-bool CPrinterSettingsView::GetCanRedirectToPrinter() const {
-  return Record<bool>(impl_, BlockField::CanRedirectToPrinter);
-}
-const char* CPrinterSettingsView::GetRedirectPrinterName() const {
-  return RecordText(impl_, BlockField::RedirectPrinterName);
-}
-int CPrinterSettingsView::GetRedirectPrinterOffset_x() const {
-  return Record<int>(impl_, BlockField::RedirectOffsetX);
-}
-int CPrinterSettingsView::GetRedirectPrinterOffset_y() const {
-  return Record<int>(impl_, BlockField::RedirectOffsetY);
-}
-bool CPrinterSettingsView::GetCanTransferToFtp() const {
-  return Record<bool>(impl_, BlockField::CanTransferToFtp);
-}
-const char* CPrinterSettingsView::GetFtpHostName() const {
-  return RecordText(impl_, BlockField::FtpHostName);
-}
-int CPrinterSettingsView::GetFtpPort() const { return Record<int>(impl_, BlockField::FtpPort); }
-const char* CPrinterSettingsView::GetFtpUserName() const {
-  return RecordText(impl_, BlockField::FtpUserName);
-}
-const char* CPrinterSettingsView::GetFtpPassword() const {
-  return RecordText(impl_, BlockField::FtpPassword);
-}
-const char* CPrinterSettingsView::GetFtpDirector() const {
-  return RecordText(impl_, BlockField::FtpDirectory);
-}
-int CPrinterSettingsView::GetJPEGQuality() const {
-  return Record<int>(impl_, BlockField::JpegQuality);
-}
-bool CPrinterSettingsView::GetJpegProgressive() const {
-  return Record<bool>(impl_, BlockField::JpegProgressive);
-}
-int CPrinterSettingsView::GetTextCodeMode() const {
-  return Record<int>(impl_, BlockField::TextCodeMode);
-}
-EMBED_FONTS CPrinterSettingsView::GetEmbedFonts() const {
-  return Record<EMBED_FONTS>(impl_, BlockField::EmbedFonts);
-}
-int CPrinterSettingsView::GetPdfVer() const { return Record<int>(impl_, BlockField::PdfVersion); }
-int CPrinterSettingsView::GetPdfImageQuality() const {
-  return Record<int>(impl_, BlockField::PdfImageQuality);
-}
-bool CPrinterSettingsView::GetPdfOpenNeedPassword() const {
-  return Record<bool>(impl_, BlockField::PdfOpenNeedPassword);
-}
-const char* CPrinterSettingsView::GetPdfOpenPassword() const {
-  return RecordText(impl_, BlockField::PdfOpenPassword);
-}
-int CPrinterSettingsView::GetForceFaxResolution() const {
-  return Record<int>(impl_, BlockField::ForceFaxResolution);
-}
-bool CPrinterSettingsView::GetSimulateVPrinterPaper() const {
-  return Record<bool>(impl_, BlockField::SimulatePaper);
-}
+#define PS_RECORD_FIELD(...)
+#define PS_RECORD_SETTING(Id, Member, Type, ...) \
+  Type CPrinterSettingsView::Get##Member() const { return Record<BlockField::Id, Type>(impl_); }
+#include "devmode/private_record_fields.inc"
+
 int CPrinterSettingsView::GetPageSize() const { return ps::edit::PageSize(TargetOf(impl_)); }
 int CPrinterSettingsView::GetPageWidth() const { return ps::edit::PageWidth(TargetOf(impl_)); }
 int CPrinterSettingsView::GetPageHeight() const { return ps::edit::PageHeight(TargetOf(impl_)); }

@@ -79,18 +79,30 @@ constexpr Entry Integer(const char* name, const char* description, int store, in
   return Entry{Info(name, description, PS_TYPE_INTEGER, store, minimum, maximum), access};
 }
 
-constexpr Entry ReadOnly(Entry e) {
-  e.info.writable = 0;
-  return e;
-}
+// A row of the DEVMODE-kept settings with functions of their own.
+enum class Kind { Enumeration, Integer, ReadOnly, Paper };
 
 template <std::size_t N>
-constexpr Entry Enumeration(const char* name, const char* description, int store,
-                            const ps_named_value (&values)[N], int minimum, int maximum,
-                            Access access) {
-  Entry e{Info(name, description, PS_TYPE_ENUMERATION, store, minimum, maximum), access};
-  e.info.values = values;
-  e.info.value_count = N;
+constexpr Entry DevModeEntry(Access access, PRINTER_SETTING setting, int store, const char* name,
+                             Kind kind, const ps_named_value (&values)[N], int minimum, int maximum,
+                             const char* description) {
+  Entry e = Integer(name, description, store, minimum, maximum, access);
+  e.setting = setting;
+  switch (kind) {
+    case Kind::Enumeration:
+      e.info.type = PS_TYPE_ENUMERATION;
+      e.info.values = values;
+      e.info.value_count = N;
+      break;
+    case Kind::ReadOnly:
+      e.info.writable = 0;
+      break;
+    case Kind::Paper:
+      e.info.type = PS_TYPE_PAPER;
+      break;
+    case Kind::Integer:
+      break;
+  }
   return e;
 }
 
@@ -110,11 +122,11 @@ constexpr Entry Band(const char* name, const char* description, Access access, i
 // setter takes is what the field can hold, the clamp what the table's row
 // bounds it to.
 template <std::size_t N>
-constexpr Entry RecordEntry(BlockField field, SettingShape shape, int low, int high,
-                            const char* name, const ps_named_value (&values)[N], bool secret,
-                            const char* description) {
+constexpr Entry RecordEntry(BlockField field, PRINTER_SETTING setting, SettingShape shape, int low,
+                            int high, const char* name, const ps_named_value (&values)[N],
+                            bool secret, const char* description) {
   Entry e{Info(name, description, PS_TYPE_INTEGER, PS_STORE_PRIVATE_RECORD, kIntMin, kIntMax),
-          Access::Record, field};
+          Access::Record, setting, field};
   switch (shape) {
     case SettingShape::Integer:
       if (values[0].name != nullptr) {
@@ -156,45 +168,20 @@ constexpr int kRecord = PS_STORE_PRIVATE_RECORD;
 
 // clang-format off
 constexpr Entry kEntries[] = {
-    // -- The public DEVMODE --
-    Enumeration("orientation", "page orientation", kDevMode, kOrientationValues, 1, 2,
-                Access::Orientation),
-    Enumeration("resolution",
-                "output resolution in dpi, or a fax resolution (fax-fine 204x196 or 200x200, "
-                "fax-standard 204x98 or 200x100, keeping the 204 or 200 width in use)",
-                kDevMode, kResolutionValues, 0, 10, Access::Resolution),
-    ReadOnly(Integer("print-quality", "horizontal resolution in dpi (read only)", kDevMode,
-                     -32768, 32767, Access::PrintQuality)),
-    ReadOnly(Integer("y-resolution", "vertical resolution in dpi (read only)", kDevMode,
-                     -32768, 32767, Access::YResolution)),
-    Entry{Info("page-size", "the paper, by id or name from the paper catalogue", PS_TYPE_PAPER,
-               kDevMode, -32768, 32767), Access::PageSize},
-    Integer("page-width", "paper width in tenths of a millimetre (set: custom-size paper only)",
-            kDevMode, 1, 32767, Access::PageWidth),
-    Integer("page-height", "paper height in tenths of a millimetre (set: custom-size paper only)",
-            kDevMode, 1, 32767, Access::PageHeight),
-
-    // -- The private record: settings with rules of their own --
-    Enumeration("color-depth",
-                "colour depth; a compression that does not suit the new depth is replaced "
-                "(ccitt-g3-1d for mono, lzw for the others)",
-                kRecord, kColorDepthValues, 0, 5, Access::ColorDepth),
-    Enumeration("compression",
-                "raster compression; the ccitt codings need color-depth mono, jpeg needs "
-                "true-color",
-                kRecord, kCompressionValues, 0, 7, Access::Compression),
-    Enumeration("dither", "dither type (one byte, signed)", kRecord, kDitherValues, -128, 127,
-                Access::Dither),
-    Enumeration("dither-color-threshold", "dither colour threshold; off is 0", kRecord,
-                kThresholdValues, kIntMin, kIntMax, Access::DitherThreshold),
+    // -- The public DEVMODE, and the private record's settings with rules of their own --
+#define PS_DEVMODE_SETTING(access, setting, store, name, kind, values, minimum, maximum,  \
+                           description)                                                   \
+    DevModeEntry(Access::access, setting, k##store, name, Kind::kind, values, minimum, maximum, \
+                 description),
+#include "devmode/devmode_settings.inc"
 
     // -- The private record: settings kept in one field each --
 #define PS_RECORD_FIELD(...)
-#define PS_RECORD_SETTING(Id, offset, fieldShape, bytes, settingShape, low, high, fallback, \
-                          name, values, secret, description)                                \
-    RecordEntry(BlockField::Id, SettingShape::settingShape, low, high, name, values, secret,  \
-                description),
-#include "settings/private_record_fields.inc"
+#define PS_RECORD_SETTING(Id, Member, Type, setting, offset, fieldShape, bytes, settingShape, low, \
+                          high, fallback, name, values, secret, description)                    \
+    RecordEntry(BlockField::Id, setting, SettingShape::settingShape, low, high, name, values,     \
+                secret, description),
+#include "devmode/private_record_fields.inc"
 
     // -- The registry --
     Band("header-text", "page header text", Access::BandContent, 0, 260),
@@ -212,14 +199,20 @@ constexpr Entry kEntries[] = {
 };
 // clang-format on
 
-// Every record-only setting has its entry, each name is used once.
+// Every record-only setting has its entry, each name is used once, and each
+// PRINTER_SETTING id of the public header names exactly one entry: an id
+// without a row, or a row with an id the header lacks, does not build.
 constexpr bool EntriesAreSound() {
   std::size_t records = 0;
+  std::size_t named[PRINTER_SETTING_COUNT] = {};
   for (std::size_t i = 0; i < std::size(kEntries); ++i) {
     if (kEntries[i].access == Access::Record) ++records;
+    if (kEntries[i].setting != kNoSetting) ++named[kEntries[i].setting];
     for (std::size_t j = 0; j < i; ++j)
       if (std::string_view(kEntries[i].info.name) == kEntries[j].info.name) return false;
   }
+  for (const std::size_t n : named)
+    if (n != 1) return false;
   return records == std::size(kRecordSettings);
 }
 static_assert(EntriesAreSound());
@@ -231,6 +224,12 @@ std::span<const Entry> Entries() { return kEntries; }
 const Entry* Find(std::string_view name) {
   for (const Entry& e : kEntries)
     if (name == e.info.name) return &e;
+  return nullptr;
+}
+
+const Entry* Find(PRINTER_SETTING setting) {
+  for (const Entry& e : kEntries)
+    if (e.setting != kNoSetting && e.setting == setting) return &e;
   return nullptr;
 }
 

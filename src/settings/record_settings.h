@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "devmode/private_block.h"
+#include "printer_settings.h"
 
 namespace ps {
 
@@ -25,6 +26,7 @@ enum class SettingShape : std::uint8_t {
 
 struct RecordSettingRow {
   BlockField field;
+  PRINTER_SETTING setting;
   SettingShape shape;
   std::int32_t low;  // clamp, Integer only
   std::int32_t high;
@@ -37,9 +39,10 @@ inline constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max()
 // The rows come from the record's field list, in its order.
 inline constexpr RecordSettingRow kRecordSettings[] = {
 #define PS_RECORD_FIELD(Id, offset, shape, bytes)
-#define PS_RECORD_SETTING(Id, offset, shape, bytes, settingShape, low, high, fallback, ...) \
-  {BlockField::Id, SettingShape::settingShape, low, high, fallback},
-#include "settings/private_record_fields.inc"
+#define PS_RECORD_SETTING(Id, Member, Type, Setting, offset, shape, bytes, settingShape, low, \
+                          high, fallback, ...)                                                \
+  {BlockField::Id, Setting, SettingShape::settingShape, low, high, fallback},
+#include "devmode/private_record_fields.inc"
 };
 
 // Where each field's row stands in the table; fields that are no setting of
@@ -53,6 +56,25 @@ inline constexpr auto kRowOfField = [] {
   return rows;
 }();
 
+// Where each PRINTER_SETTING's row stands; kNoRow for the settings that are
+// no row of the table.
+inline constexpr auto kRowOfSetting = [] {
+  std::array<std::size_t, PRINTER_SETTING_COUNT> rows{};
+  rows.fill(kNoRow);
+  for (std::size_t i = 0; i < std::size(kRecordSettings); ++i)
+    rows[static_cast<std::size_t>(kRecordSettings[i].setting)] = i;
+  return rows;
+}();
+
+constexpr bool IsRecordSetting(PRINTER_SETTING s) {
+  return s >= 0 && s < PRINTER_SETTING_COUNT &&
+         kRowOfSetting[static_cast<std::size_t>(s)] != kNoRow;
+}
+// s must be one of the table's.
+constexpr BlockField RecordFieldOf(PRINTER_SETTING s) {
+  return kRecordSettings[kRowOfSetting[static_cast<std::size_t>(s)]].field;
+}
+
 // field must be one of the table's.
 inline const RecordSettingRow& RowOf(BlockField field) {
   const std::size_t row = kRowOfField[static_cast<std::size_t>(field)];
@@ -60,12 +82,16 @@ inline const RecordSettingRow& RowOf(BlockField field) {
   return kRecordSettings[row];
 }
 
-// Every field stands in the table once, in the record's order, and every
-// shape fits the width the record's layout gives its field.
+// Every field stands in the table once, in the record's order, with a
+// PRINTER_SETTING id of its own, and every shape fits the width the record's
+// layout gives its field.
 constexpr bool RecordSettingsMatchLayout() {
   for (std::size_t i = 0; i < std::size(kRecordSettings); ++i) {
     const RecordSettingRow& row = kRecordSettings[i];
     if (i > 0 && kRecordSettings[i - 1].field >= row.field) return false;
+    if (row.setting < 0 || row.setting >= PRINTER_SETTING_COUNT) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (kRecordSettings[j].setting == row.setting) return false;
     const FieldShape stored = LayoutOf(row.field).shape;
     switch (row.shape) {
       case SettingShape::Integer:
