@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "printer_settings_c.h"
 #include "tool_fixture.h"
 
 namespace pstool::test {
@@ -135,6 +136,19 @@ TEST_F(ToolTest, EveryRowRoundTripsThroughSetGetAndShow) {
     EXPECT_NE(table.find(std::string(c.name) + " "), std::string::npos) << c.name;
   }
   EXPECT_EQ(Ok({"get", "print-quality", "y-resolution"}), "print-quality=600\ny-resolution=600\n");
+}
+
+TEST_F(ToolTest, EverySettingOfTheLibraryShowsInTheTool) {
+  // The tool's settings are the library's: a setting the schema lists but
+  // the tool does not show (or the reverse) fails here.
+  std::set<std::string> schema;
+  for (unsigned i = 0; i < ps_schema_count(); ++i) schema.insert(ps_schema_entry(i)->name);
+  const json table = json::parse(Ok({"show", "--json"}));
+  std::set<std::string> shown;
+  for (const auto& [group, settings] : table["settings"].items()) {
+    for (const auto& [name, value] : settings.items()) shown.insert(name);
+  }
+  EXPECT_EQ(shown, schema);
 }
 
 TEST_F(ToolTest, ValuesAreTakenByNameInAnyCaseOrByNumber) {
