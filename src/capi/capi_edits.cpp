@@ -7,14 +7,12 @@
 #include <string>
 #include <utility>
 
+#include "capi/by_name.h"
 #include "capi/capi_support.h"
 #include "capi/utf8_text.h"
-#include "edit/setting_reads.h"
 #include "edit/view_impl.h"
-#include "papers/paper_selection.h"
 #include "printer_settings.h"
 #include "schema/schema.h"
-#include "settings/record_settings.h"
 
 namespace {
 
@@ -47,154 +45,58 @@ struct ps_snapshot {
 namespace ps::capi {
 namespace {
 
-using schema::Access;
 using schema::Entry;
 
-schema::DevModeView ViewOf(const edit::DevModeTarget& t) {
-  return {t.devMode, t.extra, t.extraSize, t.block};
-}
-
-ps_printer PrinterOf(const Impl& impl) {
+ps_printer PrinterOf(const Impl* impl) {
   ps_printer printer{};
-  static_assert(sizeof printer.name == sizeof impl.name);
-  std::memcpy(printer.name, impl.name, sizeof printer.name);
+  if (impl == nullptr) return printer;
+  static_assert(sizeof printer.name == sizeof impl->name);
+  std::memcpy(printer.name, impl->name, sizeof printer.name);
   return printer;
 }
 
-// Finds a DEVMODE-kept entry for a call of this kind.
-int Lookup(const Impl* impl, const char* setting, Call call, const Entry** entry) {
-  if (impl == nullptr || setting == nullptr) return PS_E_INVALID_ARGUMENT;
-  *entry = schema::Find(setting);
-  if (*entry == nullptr) return PS_E_NO_SUCH_SETTING;
-  if (!Suits(**entry, call)) return PS_E_WRONG_TYPE;
-  if ((*entry)->info.store == PS_STORE_REGISTRY) return PS_E_NOT_IN_DEVMODE;
-  return impl->held.valid() ? PS_OK : PS_E_STORE_UNREACHABLE;
-}
+// The DEVMODE an edit or a snapshot holds: readings and changes go to it,
+// an edit's changes kept for its commit as the C++ setters keep theirs.
+class HeldPlace final : public Place {
+ public:
+  explicit HeldPlace(Impl* impl) : impl_(impl), printer_(PrinterOf(impl)) {}
 
-// The edit's name for the setting an entry serves; schema::kNoSetting for one
-// no edit sets.
-PRINTER_SETTING SettingOf(const Entry& e) { return e.setting; }
+  bool Present() const override { return impl_ != nullptr; }
+  const ps_printer& Printer() const override { return printer_; }
+  int Admit(const Entry& e) const override {
+    if (e.info.store == PS_STORE_REGISTRY) return PS_E_NOT_IN_DEVMODE;
+    return impl_->held.valid() ? PS_OK : PS_E_STORE_UNREACHABLE;
+  }
+
+  int ReadNumber(const Entry& e, int* value) override {
+    return ReadViewNumber(impl_->held.Target(), e, value);
+  }
+  int ReadText(const Entry& e, std::string* text) override {
+    return ReadViewText(impl_->held.Target(), e, text);
+  }
+  // Admit refuses every registry-kept setting.
+  int WriteRegistryNumber(const Entry&, int) override { return PS_E_NOT_IN_DEVMODE; }
+  int WriteRegistryText(const Entry&, const char*) override { return PS_E_NOT_IN_DEVMODE; }
+
+  int Put(const edit::SettingChange& change, int refused) override {
+    return StatusOf(edit::Keep(impl_, change), refused);
+  }
+
+ private:
+  Impl* impl_;
+  ps_printer printer_;
+};
 
 const char* NameOf(PRINTER_SETTING s) {
   const Entry* e = schema::Find(s);
   return e != nullptr ? e->info.name : nullptr;
 }
 
-// ---- Reading what an edit or a snapshot holds -----------------------------------
-
-int GetNumber(Impl* impl, const char* setting, Call call, int* value) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(impl, setting, call, &e); status != PS_OK) return status;
-  if (value == nullptr) return PS_E_INVALID_ARGUMENT;
-  int read = 0;
-  const int status = ReadViewNumber(ViewOf(impl->held.Target()), *e, &read);
-  if (status == PS_OK) *value = read;
-  return status;
-}
-
-int GetText(Impl* impl, const char* setting, std::string* text) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(impl, setting, Call::Text, &e); status != PS_OK) return status;
-  const schema::DevModeView view = ViewOf(impl->held.Target());
-  if (e->info.type == PS_TYPE_TEXT) return ReadViewText(view, *e, text);
-  int value = 0;
-  if (const int status = ReadViewNumber(view, *e, &value); status != PS_OK) return status;
-  if (e->info.type == PS_TYPE_PAPER) return PaperName(PrinterOf(*impl), value, text);
-  *text = EnumerationName(*e, value);
-  return PS_OK;
-}
-
 int CopyText(Impl* impl, const char* setting, char* buffer, std::size_t size, std::size_t* needed) {
+  HeldPlace place(impl);
   std::string text;
-  const int status = GetText(impl, setting, &text);
+  const int status = GetText(place, setting, &text);
   return status != PS_OK ? status : CopyOut(text, buffer, size, needed);
-}
-
-// ---- Setting on an edit's copy ----------------------------------------------------
-
-// Selects a paper by id (name null) or by name, as the catalogue lists it now.
-int SelectPaper(Impl* impl, int id, const platform::WChar* name) {
-  papers::PaperCatalogue catalogue;
-  if (const int status = Catalogue(PrinterOf(*impl), &catalogue); status != PS_OK) return status;
-  const papers::PaperEntry* paper =
-      name != nullptr ? catalogue.FindByName(name) : catalogue.FindById(id);
-  if (paper == nullptr || !edit::KeepPaper(impl, *paper, name != nullptr))
-    return PS_E_NO_SUCH_PAPER;
-  return PS_OK;
-}
-
-int ResizePaper(Impl* impl, PRINTER_SETTING setting, papers::PaperSide side, int value) {
-  const bool kept = edit::KeepChange(impl, setting, [side, value](edit::DevModeTarget& t) {
-    int width = 0;
-    int height = 0;
-    if (!papers::ResizeCustomPaper(*t.devMode, side, value, &width, &height)) return false;
-    t.customSize = edit::CustomSize{width, height};
-    return true;
-  });
-  return kept ? PS_OK : PS_E_NOT_APPLICABLE;
-}
-
-int ApplyNumber(Impl* impl, const Entry& e, int value) {
-  switch (e.access) {
-    case Access::PageSize:
-      return SelectPaper(impl, value, nullptr);
-    case Access::PageWidth:
-      return ResizePaper(impl, PRINTER_SETTING_PAGE_WIDTH, papers::PaperSide::Width, value);
-    case Access::PageHeight:
-      return ResizePaper(impl, PRINTER_SETTING_PAGE_HEIGHT, papers::PaperSide::Length, value);
-    default:
-      break;
-  }
-  const PRINTER_SETTING setting = SettingOf(e);
-  if (setting == PRINTER_SETTING_COUNT) return PS_E_READ_ONLY;
-  const Entry* entry = &e;
-  const bool kept = edit::KeepChange(impl, setting, [entry, value](edit::DevModeTarget& t) {
-    schema::DevModeView view = ViewOf(t);
-    return schema::ApplyNumber(view, *entry, value);
-  });
-  return kept ? PS_OK : PS_E_STORE_UNREACHABLE;
-}
-
-int SetNumber(Impl* impl, const char* setting, Call call, int value) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(impl, setting, call, &e); status != PS_OK) return status;
-  if (const int status = CheckNumber(*e, call, &value); status != PS_OK) return status;
-  return ApplyNumber(impl, *e, value);
-}
-
-int SetRecordText(Impl* impl, const Entry& e, const char* utf8) {
-  std::u16string wide;
-  if (const int status = Utf8ToWide(utf8, &wide); status != PS_OK) return status;
-  if (wide.size() + 1 > e.info.text_capacity) return PS_E_OUT_OF_RANGE;
-  if (impl->held.Target().block == nullptr) return PS_E_STORE_UNREACHABLE;
-  const BlockField field = e.field;
-  const bool kept =
-      edit::KeepChange(impl, SettingOf(e), [field, wide = std::move(wide)](edit::DevModeTarget& t) {
-        return t.block != nullptr &&
-               ApplyWideTextSetting(*t.block, field, wide.data(), wide.size());
-      });
-  return kept ? PS_OK : PS_E_OUT_OF_RANGE;
-}
-
-int SetText(Impl* impl, const char* setting, const char* value) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(impl, setting, Call::Text, &e); status != PS_OK) return status;
-  if (value == nullptr) return PS_E_INVALID_ARGUMENT;
-  if (!e->info.writable) return PS_E_READ_ONLY;
-  switch (e->info.type) {
-    case PS_TYPE_ENUMERATION: {
-      int number = 0;
-      if (const int status = EnumerationValue(*e, value, &number); status != PS_OK) return status;
-      return ApplyNumber(impl, *e, number);
-    }
-    case PS_TYPE_PAPER: {
-      std::u16string wide;
-      if (const int status = Utf8ToWide(value, &wide); status != PS_OK) return status;
-      return SelectPaper(impl, 0, wide.c_str());
-    }
-    default:
-      return SetRecordText(impl, *e, value);
-  }
 }
 
 Impl* HeldBy(const ps_edit* edit) { return edit != nullptr ? edit->object.Held() : nullptr; }
@@ -227,6 +129,7 @@ int Make(ps_printer* printer, Handle** made) {
 using ps::capi::Call;
 using ps::capi::Guarded;
 using ps::capi::HeldBy;
+using ps::capi::HeldPlace;
 
 extern "C" {
 
@@ -235,19 +138,31 @@ int PS_CALL ps_edit_begin(ps_printer* printer, ps_edit** edit) {
 }
 
 int PS_CALL ps_edit_get_int(ps_edit* edit, const char* setting, int* value) {
-  return Guarded([&] { return ps::capi::GetNumber(HeldBy(edit), setting, Call::Int, value); });
+  return Guarded([&] {
+    HeldPlace place(HeldBy(edit));
+    return ps::capi::GetNumber(place, setting, Call::Int, value);
+  });
 }
 
 int PS_CALL ps_edit_set_int(ps_edit* edit, const char* setting, int value) {
-  return Guarded([&] { return ps::capi::SetNumber(HeldBy(edit), setting, Call::Int, value); });
+  return Guarded([&] {
+    HeldPlace place(HeldBy(edit));
+    return ps::capi::SetNumber(place, setting, Call::Int, value);
+  });
 }
 
 int PS_CALL ps_edit_get_bool(ps_edit* edit, const char* setting, int* value) {
-  return Guarded([&] { return ps::capi::GetNumber(HeldBy(edit), setting, Call::Bool, value); });
+  return Guarded([&] {
+    HeldPlace place(HeldBy(edit));
+    return ps::capi::GetNumber(place, setting, Call::Bool, value);
+  });
 }
 
 int PS_CALL ps_edit_set_bool(ps_edit* edit, const char* setting, int value) {
-  return Guarded([&] { return ps::capi::SetNumber(HeldBy(edit), setting, Call::Bool, value); });
+  return Guarded([&] {
+    HeldPlace place(HeldBy(edit));
+    return ps::capi::SetNumber(place, setting, Call::Bool, value);
+  });
 }
 
 int PS_CALL ps_edit_get_text(ps_edit* edit, const char* setting, char* buffer, size_t size,
@@ -256,7 +171,10 @@ int PS_CALL ps_edit_get_text(ps_edit* edit, const char* setting, char* buffer, s
 }
 
 int PS_CALL ps_edit_set_text(ps_edit* edit, const char* setting, const char* value) {
-  return Guarded([&] { return ps::capi::SetText(HeldBy(edit), setting, value); });
+  return Guarded([&] {
+    HeldPlace place(HeldBy(edit));
+    return ps::capi::SetText(place, setting, value);
+  });
 }
 
 int PS_CALL ps_edit_commit(ps_edit* edit) {
@@ -285,11 +203,17 @@ int PS_CALL ps_snapshot_take(ps_printer* printer, ps_snapshot** snapshot) {
 }
 
 int PS_CALL ps_snapshot_get_int(ps_snapshot* snapshot, const char* setting, int* value) {
-  return Guarded([&] { return ps::capi::GetNumber(HeldBy(snapshot), setting, Call::Int, value); });
+  return Guarded([&] {
+    HeldPlace place(HeldBy(snapshot));
+    return ps::capi::GetNumber(place, setting, Call::Int, value);
+  });
 }
 
 int PS_CALL ps_snapshot_get_bool(ps_snapshot* snapshot, const char* setting, int* value) {
-  return Guarded([&] { return ps::capi::GetNumber(HeldBy(snapshot), setting, Call::Bool, value); });
+  return Guarded([&] {
+    HeldPlace place(HeldBy(snapshot));
+    return ps::capi::GetNumber(place, setting, Call::Bool, value);
+  });
 }
 
 int PS_CALL ps_snapshot_get_text(ps_snapshot* snapshot, const char* setting, char* buffer,

@@ -47,10 +47,6 @@ int EmptyAccessStatus(const ps_printer& printer) {
   return PrinterOpens(printer.name) ? PS_E_STORE_UNREACHABLE : PS_E_NO_SUCH_PRINTER;
 }
 
-schema::DevModeView ViewOf(DevModeAccess& access) {
-  return {access.DevMode(), access.DriverExtra(), access.DriverExtraSize(), access.PrivateBlock()};
-}
-
 int Catalogue(const ps_printer& printer, papers::PaperCatalogue* catalogue) {
   const papers::KeyName name(printer.name);
   if (!name.ok()) return PS_E_STORE_UNREACHABLE;

@@ -1,89 +1,23 @@
-// Settings by name: the schema entry says which store and which setting
-// functions serve the name; each call opens that store, calls them and ends
-// the access, storing nothing when it refuses the value.
+// Settings by name on a printer: the schema entry says which store and which
+// setting functions serve the name; each call opens that store, calls them
+// and ends the access, storing nothing when it refuses the value.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "capi/by_name.h"
 #include "capi/capi_support.h"
 #include "capi/utf8_text.h"
-#include "papers/paper_names.h"
+#include "devmode/devmode_target.h"
 #include "papers/paper_selection.h"
 #include "registry_prefs/page_bands.h"
 #include "schema/schema.h"
-#include "settings/record_settings.h"
 
 namespace ps::capi {
+namespace {
 
 using schema::Access;
 using schema::Entry;
-
-bool Suits(const Entry& e, Call call) {
-  switch (e.info.type) {
-    case PS_TYPE_INTEGER:
-      return call == Call::Int;
-    case PS_TYPE_BOOLEAN:
-      return call == Call::Bool || call == Call::Int;
-    case PS_TYPE_ENUMERATION:
-    case PS_TYPE_PAPER:
-      return call == Call::Int || call == Call::Text;
-    case PS_TYPE_TEXT:
-      return call == Call::Text;
-  }
-  return false;
-}
-
-// Finds the entry for a call of this kind.
-static int Lookup(const ps_printer* printer, const char* setting, Call call, const Entry** entry) {
-  if (printer == nullptr || setting == nullptr) return PS_E_INVALID_ARGUMENT;
-  *entry = schema::Find(setting);
-  if (*entry == nullptr) return PS_E_NO_SUCH_SETTING;
-  return Suits(**entry, call) ? PS_OK : PS_E_WRONG_TYPE;
-}
-
-int CheckNumber(const Entry& e, Call call, int* value) {
-  if (!e.info.writable) return PS_E_READ_ONLY;
-  if (call == Call::Bool) *value = *value != 0 ? 1 : 0;
-  if (*value < e.info.minimum || *value > e.info.maximum) return PS_E_OUT_OF_RANGE;
-  return PS_OK;
-}
-
-int ReadViewNumber(const schema::DevModeView& view, const Entry& e, int* value) {
-  const platform::DevModeA& dm = *view.devMode;
-  switch (e.access) {
-    case Access::PageSize:
-      *value = dm.dmPaperSize;
-      return PS_OK;
-    case Access::PageWidth:
-      *value = dm.dmPaperWidth;
-      return PS_OK;
-    case Access::PageHeight:
-      *value = dm.dmPaperLength;
-      return PS_OK;
-    default:
-      break;
-  }
-  return schema::ReadNumber(view, e, value) ? PS_OK : PS_E_STORE_UNREACHABLE;
-}
-
-int ReadViewText(const schema::DevModeView& view, const Entry& e, std::string* text) {
-  if (view.block == nullptr) return PS_E_STORE_UNREACHABLE;
-  platform::WChar wide[kLargestTextUnits + 1];
-  ReadWideTextSetting(*view.block, e.field, wide);
-  return WideToUtf8(wide, text);
-}
-
-int EnumerationValue(const Entry& e, const char* name, int* value) {
-  for (unsigned i = 0; i < e.info.value_count; ++i) {
-    if (std::strcmp(e.info.values[i].name, name) == 0) {
-      *value = e.info.values[i].value;
-      return PS_OK;
-    }
-  }
-  return PS_E_OUT_OF_RANGE;
-}
-
-namespace {
 
 // ---- Registry-kept settings ---------------------------------------------------
 
@@ -150,116 +84,6 @@ char* BandText(BandRecord& r, const Entry& e, std::size_t* capacity) {
   return r.fontName;
 }
 
-// ---- DEVMODE-kept settings ----------------------------------------------------
-
-int ReadDevModeNumber(const ps_printer& printer, const Entry& e, int* value) {
-  DevModeAccess access(printer.name, DevModeAccess::kReadNoCommit);
-  if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  return ReadViewNumber(ViewOf(access), e, value);
-}
-
-// Commits an access that stores only when told: stored and announced, or
-// nothing stored. The status is the one place the C API maps the access's
-// commit, the update span's End() included.
-int Commit(DevModeAccess& access) {
-  const DevModeAccess::CommitResult committed = access.Commit();
-  return committed.stored ? PS_OK : PS_E_NOT_STORED;
-}
-
-// Selects a paper by id (name null) or by name.
-int SelectPaper(const ps_printer& printer, int id, const platform::WChar* name) {
-  papers::PaperCatalogue catalogue;
-  if (const int status = Catalogue(printer, &catalogue); status != PS_OK) return status;
-  const papers::PaperEntry* paper =
-      name != nullptr ? catalogue.FindByName(name) : catalogue.FindById(id);
-  if (paper == nullptr) return PS_E_NO_SUCH_PAPER;
-  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
-  if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  const bool selected = name != nullptr
-                            ? papers::SelectPaperByName(*access.DevMode(), catalogue, name)
-                            : papers::SelectPaperById(*access.DevMode(), catalogue, id);
-  if (!selected) {
-    return PS_E_NO_SUCH_PAPER;
-  }
-  return Commit(access);
-}
-
-int ResizePaper(const ps_printer& printer, papers::PaperSide side, int value) {
-  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
-  if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  int width = 0;
-  int height = 0;
-  if (!papers::ResizeCustomPaper(*access.DevMode(), side, value, &width, &height)) {
-    return PS_E_NOT_APPLICABLE;
-  }
-  // The custom size is recorded once the DEVMODE holds it.
-  if (const int status = Commit(access); status != PS_OK) return status;
-  papers::StoreCustomPaperSize(printer.name, width, height);
-  return PS_OK;
-}
-
-int WriteDevModeNumber(const ps_printer& printer, const Entry& e, int value) {
-  switch (e.access) {
-    case Access::PageSize:
-      return SelectPaper(printer, value, nullptr);
-    case Access::PageWidth:
-      return ResizePaper(printer, papers::PaperSide::Width, value);
-    case Access::PageHeight:
-      return ResizePaper(printer, papers::PaperSide::Length, value);
-    default:
-      break;
-  }
-  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
-  if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  schema::DevModeView view = ViewOf(access);
-  if (!schema::ApplyNumber(view, e, value)) {
-    return PS_E_STORE_UNREACHABLE;
-  }
-  return Commit(access);
-}
-
-// ---- Numbers ------------------------------------------------------------------
-
-int GetNumber(ps_printer* printer, const char* setting, Call call, int* value) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(printer, setting, call, &e); status != PS_OK) return status;
-  if (value == nullptr) return PS_E_INVALID_ARGUMENT;
-  int read = 0;
-  const int status = e->info.store == PS_STORE_REGISTRY ? ReadRegistryNumber(*printer, *e, &read)
-                                                        : ReadDevModeNumber(*printer, *e, &read);
-  if (status == PS_OK) *value = read;
-  return status;
-}
-
-int SetNumber(ps_printer* printer, const char* setting, Call call, int value) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(printer, setting, call, &e); status != PS_OK) return status;
-  if (const int status = CheckNumber(*e, call, &value); status != PS_OK) return status;
-  return e->info.store == PS_STORE_REGISTRY ? WriteRegistryNumber(*printer, *e, value)
-                                            : WriteDevModeNumber(*printer, *e, value);
-}
-
-// ---- Texts --------------------------------------------------------------------
-
-int ReadRecordText(const ps_printer& printer, const Entry& e, std::string* text) {
-  DevModeAccess access(printer.name, DevModeAccess::kReadNoCommit);
-  if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  return ReadViewText(ViewOf(access), e, text);
-}
-
-int WriteRecordText(const ps_printer& printer, const Entry& e, const char* utf8) {
-  std::u16string wide;
-  if (const int status = Utf8ToWide(utf8, &wide); status != PS_OK) return status;
-  if (wide.size() + 1 > e.info.text_capacity) return PS_E_OUT_OF_RANGE;
-  DevModeAccess access(printer.name, DevModeAccess::kWriteNoCommitAtEnd);
-  if (access.DevMode() == nullptr) return EmptyAccessStatus(printer);
-  PrivateSettingsBlock* block = access.PrivateBlock();
-  if (block == nullptr || !ApplyWideTextSetting(*block, e.field, wide.data(), wide.size())) {
-    return block == nullptr ? PS_E_STORE_UNREACHABLE : PS_E_OUT_OF_RANGE;
-  }
-  return Commit(access);
-}
-
 int ReadBandText(const ps_printer& printer, const Entry& e, std::string* text) {
   BandRecord r;
   if (const int status = ReadBandRecord(printer, BandOf(e), &r); status != PS_OK) return status;
@@ -281,107 +105,116 @@ int WriteBandText(const ps_printer& printer, const Entry& e, const char* utf8) {
   return WriteBandRecord(printer, BandOf(e), r);
 }
 
-}  // namespace
+// ---- DEVMODE-kept settings ----------------------------------------------------
 
-// An enumeration's name, or its number in decimal when it has none.
-std::string EnumerationName(const Entry& e, int value) {
-  for (unsigned i = 0; i < e.info.value_count; ++i)
-    if (e.info.values[i].value == value) return e.info.values[i].name;
-  return std::to_string(value);
+// Commits an access that stores only when told: stored and announced, or
+// nothing stored. The status is the one place the C API maps the access's
+// commit, the update span's End() included.
+int Commit(DevModeAccess& access) {
+  const DevModeAccess::CommitResult committed = access.Commit();
+  return committed.stored ? PS_OK : PS_E_NOT_STORED;
 }
 
-// A paper's name, or its id in decimal when the catalogue lacks it.
-int PaperName(const ps_printer& printer, int id, std::string* text) {
-  papers::PaperCatalogue catalogue;
-  if (const int status = Catalogue(printer, &catalogue); status != PS_OK) return status;
-  const papers::PaperEntry* paper = catalogue.FindById(id);
-  if (paper == nullptr) {
-    *text = std::to_string(id);
+// A printer's own stores: each reading opens its access and ends it, each
+// change opens a write access, makes the change and commits it.
+class PrinterPlace final : public Place {
+ public:
+  explicit PrinterPlace(const ps_printer* printer) : printer_(printer) {}
+
+  bool Present() const override { return printer_ != nullptr; }
+  const ps_printer& Printer() const override { return *printer_; }
+  int Admit(const Entry&) const override { return PS_OK; }
+
+  int ReadNumber(const Entry& e, int* value) override {
+    if (e.info.store == PS_STORE_REGISTRY) return ReadRegistryNumber(*printer_, e, value);
+    DevModeAccess access(printer_->name, DevModeAccess::kReadNoCommit);
+    if (access.DevMode() == nullptr) return EmptyAccessStatus(*printer_);
+    return ReadViewNumber(TargetOf(access), e, value);
+  }
+
+  int ReadText(const Entry& e, std::string* text) override {
+    if (e.info.store == PS_STORE_REGISTRY) return ReadBandText(*printer_, e, text);
+    DevModeAccess access(printer_->name, DevModeAccess::kReadNoCommit);
+    if (access.DevMode() == nullptr) return EmptyAccessStatus(*printer_);
+    return ReadViewText(TargetOf(access), e, text);
+  }
+
+  int WriteRegistryNumber(const Entry& e, int value) override {
+    return capi::WriteRegistryNumber(*printer_, e, value);
+  }
+  int WriteRegistryText(const Entry& e, const char* utf8) override {
+    return WriteBandText(*printer_, e, utf8);
+  }
+
+  int Put(const edit::SettingChange& change, int refused) override {
+    DevModeAccess access(printer_->name, DevModeAccess::kWriteNoCommitAtEnd);
+    if (access.DevMode() == nullptr) return EmptyAccessStatus(*printer_);
+    DevModeTarget t = TargetOf(access);
+    if (const edit::Applied applied = edit::ApplyChange(change, t); applied != edit::Applied::Yes)
+      return StatusOf(applied, refused);
+    if (const int status = Commit(access); status != PS_OK) return status;
+    // The custom size is recorded once the DEVMODE holds it.
+    if (t.customSize)
+      papers::StoreCustomPaperSize(printer_->name, t.customSize->width, t.customSize->height);
     return PS_OK;
   }
-  return WideToUtf8(paper->name, text);
-}
 
-namespace {
-
-int GetText(ps_printer* printer, const char* setting, std::string* text) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(printer, setting, Call::Text, &e); status != PS_OK) return status;
-  switch (e->info.type) {
-    case PS_TYPE_ENUMERATION:
-    case PS_TYPE_PAPER: {
-      int value = 0;
-      const int status = e->info.store == PS_STORE_REGISTRY
-                             ? ReadRegistryNumber(*printer, *e, &value)
-                             : ReadDevModeNumber(*printer, *e, &value);
-      if (status != PS_OK) return status;
-      if (e->info.type == PS_TYPE_PAPER) return PaperName(*printer, value, text);
-      *text = EnumerationName(*e, value);
-      return PS_OK;
-    }
-    default:
-      return e->info.store == PS_STORE_REGISTRY ? ReadBandText(*printer, *e, text)
-                                                : ReadRecordText(*printer, *e, text);
-  }
-}
-
-int SetText(ps_printer* printer, const char* setting, const char* value) {
-  const Entry* e = nullptr;
-  if (const int status = Lookup(printer, setting, Call::Text, &e); status != PS_OK) return status;
-  if (value == nullptr) return PS_E_INVALID_ARGUMENT;
-  if (!e->info.writable) return PS_E_READ_ONLY;
-  switch (e->info.type) {
-    case PS_TYPE_ENUMERATION: {
-      int number = 0;
-      if (const int status = EnumerationValue(*e, value, &number); status != PS_OK) return status;
-      return WriteDevModeNumber(*printer, *e, number);
-    }
-    case PS_TYPE_PAPER: {
-      std::u16string wide;
-      if (const int status = Utf8ToWide(value, &wide); status != PS_OK) return status;
-      return SelectPaper(*printer, 0, wide.c_str());
-    }
-    default:
-      return e->info.store == PS_STORE_REGISTRY ? WriteBandText(*printer, *e, value)
-                                                : WriteRecordText(*printer, *e, value);
-  }
-}
+ private:
+  const ps_printer* printer_;
+};
 
 }  // namespace
 }  // namespace ps::capi
 
 using ps::capi::Call;
 using ps::capi::Guarded;
+using ps::capi::PrinterPlace;
 
 extern "C" {
 
 int PS_CALL ps_get_int(ps_printer* printer, const char* setting, int* value) {
-  return Guarded([&] { return ps::capi::GetNumber(printer, setting, Call::Int, value); });
+  return Guarded([&] {
+    PrinterPlace place(printer);
+    return ps::capi::GetNumber(place, setting, Call::Int, value);
+  });
 }
 
 int PS_CALL ps_set_int(ps_printer* printer, const char* setting, int value) {
-  return Guarded([&] { return ps::capi::SetNumber(printer, setting, Call::Int, value); });
+  return Guarded([&] {
+    PrinterPlace place(printer);
+    return ps::capi::SetNumber(place, setting, Call::Int, value);
+  });
 }
 
 int PS_CALL ps_get_bool(ps_printer* printer, const char* setting, int* value) {
-  return Guarded([&] { return ps::capi::GetNumber(printer, setting, Call::Bool, value); });
+  return Guarded([&] {
+    PrinterPlace place(printer);
+    return ps::capi::GetNumber(place, setting, Call::Bool, value);
+  });
 }
 
 int PS_CALL ps_set_bool(ps_printer* printer, const char* setting, int value) {
-  return Guarded([&] { return ps::capi::SetNumber(printer, setting, Call::Bool, value); });
+  return Guarded([&] {
+    PrinterPlace place(printer);
+    return ps::capi::SetNumber(place, setting, Call::Bool, value);
+  });
 }
 
 int PS_CALL ps_get_text(ps_printer* printer, const char* setting, char* buffer, size_t size,
                         size_t* needed) {
   return Guarded([&] {
+    PrinterPlace place(printer);
     std::string text;
-    const int status = ps::capi::GetText(printer, setting, &text);
+    const int status = ps::capi::GetText(place, setting, &text);
     return status != PS_OK ? status : ps::capi::CopyOut(text, buffer, size, needed);
   });
 }
 
 int PS_CALL ps_set_text(ps_printer* printer, const char* setting, const char* value) {
-  return Guarded([&] { return ps::capi::SetText(printer, setting, value); });
+  return Guarded([&] {
+    PrinterPlace place(printer);
+    return ps::capi::SetText(place, setting, value);
+  });
 }
 
 int PS_CALL ps_select_paper(ps_printer* printer, const char* name) {

@@ -24,14 +24,14 @@ using Impl = CPrinterSettingsView::Impl;
 // custom size comes back in the target.
 DevModeTarget ApplyChanges(const Impl& impl, DevModeAccess& access) {
   DevModeTarget t = TargetOf(access);
-  for (const Change& change : impl.changes) change.apply(t);
+  for (const SettingChange& change : impl.changes) ApplyChange(change, t);
   return t;
 }
 
 // Which settings the edit set, each once.
 std::array<bool, PRINTER_SETTING_COUNT> SettingsSet(const Impl& impl) {
   std::array<bool, PRINTER_SETTING_COUNT> set{};
-  for (const Change& change : impl.changes) set[change.setting] = true;
+  for (const SettingChange& change : impl.changes) set[change.setting] = true;
   return set;
 }
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "devmode/devmode_access.h"
+#include "devmode/devmode_target.h"
 #include "devmode/heap_buffer.h"
 #include "devmode/private_block.h"
-#include "edit/devmode_target.h"
 
 namespace ps::edit {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "devmode/devmode_target.h"
 #include "devmode/private_block.h"
-#include "edit/devmode_target.h"
 #include "printer_settings.h"
 #include "settings/record_settings.h"
 

@@ -24,81 +24,49 @@ namespace {
 
 using Impl = CPrinterSettingsView::Impl;
 
-// Runs the change on the edit's copy and keeps it for the commit; false,
-// keeping nothing, when it changed nothing or no memory could be had.
-template <typename Apply>
-bool Set(Impl* impl, PRINTER_SETTING setting, Apply apply) {
-  if (impl == nullptr || !impl->held.valid()) return false;
-  try {
-    impl->changes.push_back({setting, std::move(apply)});
-  } catch (...) {
-    return false;
-  }
-  DevModeTarget t = impl->held.Target();
-  if (impl->changes.back().apply(t)) return true;
-  impl->changes.pop_back();
-  return false;
-}
+bool Set(Impl* impl, SettingChange change) { return Keep(impl, std::move(change)) == Applied::Yes; }
 
 void SetRecord(Impl* impl, PRINTER_SETTING setting, int value) {
-  const BlockField f = RecordFieldOf(setting);
-  Set(impl, setting, [f, value](DevModeTarget& t) {
-    if (t.block == nullptr) return false;
-    ApplySetting(*t.block, f, value);
-    return true;
-  });
+  Set(impl, ChangeOf(setting, value));
 }
 
 bool SetRecordText(Impl* impl, PRINTER_SETTING setting, const char* text) {
   if (text == nullptr) return false;
-  const BlockField f = RecordFieldOf(setting);
-  std::string copy;
+  SettingChange c = ChangeOf(setting);
   try {
-    copy = text;
+    c.text = text;
   } catch (...) {
     return false;
   }
-  return Set(impl, setting, [f, copy = std::move(copy)](DevModeTarget& t) {
-    return t.block != nullptr && ApplyTextSetting(*t.block, f, copy.c_str());
-  });
+  return Set(impl, std::move(c));
 }
 
 // The paper goes into the change as the catalogue listed it when it was set.
 bool SetPaper(Impl* impl, const papers::PaperEntry& entry, bool byName) {
-  return Set(impl, PRINTER_SETTING_PAGE_SIZE, [entry, byName](DevModeTarget& t) {
-    papers::PaperCatalogue one(1);
-    if (t.devMode == nullptr || !one.Append(entry)) return false;
-    return byName ? papers::SelectPaperByName(*t.devMode, one, entry.name)
-                  : papers::SelectPaperById(*t.devMode, one, entry.id);
-  });
-}
-
-void Resize(Impl* impl, PRINTER_SETTING setting, papers::PaperSide side, int value) {
-  Set(impl, setting, [side, value](DevModeTarget& t) {
-    int width = 0;
-    int height = 0;
-    if (t.devMode == nullptr ||
-        !papers::ResizeCustomPaper(*t.devMode, side, value, &width, &height))
-      return false;
-    t.customSize = CustomSize{width, height};
-    return true;
-  });
+  SettingChange c = ChangeOf(PRINTER_SETTING_PAGE_SIZE);
+  c.paper = entry;
+  c.byName = byName;
+  return Set(impl, std::move(c));
 }
 
 }  // namespace
 
-bool KeepChange(CPrinterSettingsView::Impl* impl, PRINTER_SETTING setting,
-                std::function<bool(DevModeTarget&)> apply) {
-  return Set(impl, setting, std::move(apply));
-}
-
-bool KeepPaper(CPrinterSettingsView::Impl* impl, const papers::PaperEntry& entry, bool byName) {
-  return SetPaper(impl, entry, byName);
+Applied Keep(CPrinterSettingsView::Impl* impl, SettingChange change) {
+  if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
+  try {
+    impl->changes.push_back(std::move(change));
+  } catch (...) {
+    return Applied::Refused;
+  }
+  DevModeTarget t = impl->held.Target();
+  const Applied applied = ApplyChange(impl->changes.back(), t);
+  if (applied != Applied::Yes) impl->changes.pop_back();
+  return applied;
 }
 
 }  // namespace ps::edit
 
-using ps::edit::DevModeTarget;
+using ps::DevModeTarget;
 using ps::edit::SetRecord;
 using ps::edit::SetRecordText;
 
@@ -108,49 +76,27 @@ CPrinterSettingsEdit::CPrinterSettingsEdit(const char* printerName)
 CPrinterSettingsEdit CPrinterSettings::BeginEdit() { return CPrinterSettingsEdit(printerName_); }
 
 void CPrinterSettingsEdit::SetPageOrientation(ORIENTATION o) {
-  ps::edit::Set(impl_, PRINTER_SETTING_PAGE_ORIENTATION, [o](DevModeTarget& t) {
-    ps::ApplyOrientation(*t.devMode, o);
-    return true;
-  });
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_PAGE_ORIENTATION, o));
 }
 
 void CPrinterSettingsEdit::SetResolution(RESOLUTION r) {
-  ps::edit::Set(impl_, PRINTER_SETTING_RESOLUTION, [r](DevModeTarget& t) {
-    ps::ApplyResolution(*t.devMode, r);
-    return true;
-  });
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_RESOLUTION, r));
 }
 
 void CPrinterSettingsEdit::SetColorDepth(COLOR_DEPTH c) {
-  ps::edit::Set(impl_, PRINTER_SETTING_COLOR_DEPTH, [c](DevModeTarget& t) {
-    if (t.block == nullptr) return false;
-    ps::ApplyColorDepth(*t.devMode, t.extra, t.extraSize, *t.block, c);
-    return true;
-  });
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_COLOR_DEPTH, c));
 }
 
 void CPrinterSettingsEdit::SetCompressionMethod(COMPRESSION m) {
-  ps::edit::Set(impl_, PRINTER_SETTING_COMPRESSION, [m](DevModeTarget& t) {
-    if (t.block == nullptr) return false;
-    ps::ApplyCompression(*t.block, m);
-    return true;
-  });
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_COMPRESSION, m));
 }
 
 void CPrinterSettingsEdit::SetPrinterDither(DITHER_TYPE d) {
-  ps::edit::Set(impl_, PRINTER_SETTING_PRINTER_DITHER, [d](DevModeTarget& t) {
-    if (t.block == nullptr) return false;
-    ps::ApplyDither(t.extra, t.extraSize, *t.block, d);
-    return true;
-  });
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_PRINTER_DITHER, d));
 }
 
 void CPrinterSettingsEdit::SetDitherColorThreshold(DITHER_COLOR_THRESHOLD th) {
-  ps::edit::Set(impl_, PRINTER_SETTING_DITHER_COLOR_THRESHOLD, [th](DevModeTarget& t) {
-    if (t.block == nullptr) return false;
-    ps::ApplyDitherThreshold(*t.block, th);
-    return true;
-  });
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_DITHER_COLOR_THRESHOLD, th));
 }
 
 // A text setter says whether it took the text; the others return nothing.
@@ -192,11 +138,11 @@ bool CPrinterSettingsEdit::SetPaperByName(const char* name) {
 }
 
 void CPrinterSettingsEdit::SetPageWidth(int width) {
-  ps::edit::Resize(impl_, PRINTER_SETTING_PAGE_WIDTH, ps::papers::PaperSide::Width, width);
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_PAGE_WIDTH, width));
 }
 
 void CPrinterSettingsEdit::SetPageHeight(int height) {
-  ps::edit::Resize(impl_, PRINTER_SETTING_PAGE_HEIGHT, ps::papers::PaperSide::Length, height);
+  ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_PAGE_HEIGHT, height));
 }
 
 bool CPrinterSettingsEdit::HasChanges() const {

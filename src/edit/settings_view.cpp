@@ -10,7 +10,7 @@
 #include "printer_settings.h"
 
 using ps::BlockField;
-using ps::edit::DevModeTarget;
+using ps::DevModeTarget;
 
 namespace {
 

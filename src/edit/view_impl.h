@@ -4,26 +4,17 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "devmode/devmode_access.h"
-#include "edit/devmode_target.h"
+#include "devmode/devmode_target.h"
 #include "edit/held_devmode.h"
+#include "edit/setting_change.h"
 #include "papers/paper_catalogue.h"
 #include "printer_settings.h"
 #include "settings/record_settings.h"
 
 namespace ps::edit {
-
-// One setter call of an edit: which setting, and the setting function with
-// its argument, run once on the edit's copy and again on the fresh read at
-// commit. It returns false when it changed nothing (no record, a rejected
-// text, no such paper).
-struct Change {
-  PRINTER_SETTING setting;
-  std::function<bool(DevModeTarget&)> apply;
-};
 
 // Where each text setting's result buffer stands among the nine.
 constexpr std::size_t TextSlotOf(BlockField f) {
@@ -45,7 +36,9 @@ struct CPrinterSettingsView::Impl {
   bool hasName = false;
   ps::edit::HeldDevMode held;
   char text[ps::edit::kTextSlots][ps::kTextResultBytes] = {};
-  std::vector<ps::edit::Change> changes;
+  // One row per setter call, made on the edit's copy when set and again on
+  // the fresh read at commit.
+  std::vector<ps::edit::SettingChange> changes;
 
   // The name as the platform takes it, or null.
   const char* Name() const { return hasName ? name : nullptr; }
@@ -53,12 +46,9 @@ struct CPrinterSettingsView::Impl {
 
 namespace ps::edit {
 
-// For the C interface's edits, which set settings by name: a change run on
-// the edit's copy and kept for the commit, as the setters do; false, keeping
-// nothing, when it changed nothing or no memory could be had.
-bool KeepChange(CPrinterSettingsView::Impl* impl, PRINTER_SETTING setting,
-                std::function<bool(DevModeTarget&)> apply);
-// The paper as the catalogue listed it, selected by name or by id.
-bool KeepPaper(CPrinterSettingsView::Impl* impl, const papers::PaperEntry& entry, bool byName);
+// Makes the change on the edit's copy and keeps it for the commit, as every
+// setter of an edit does; keeps nothing unless it was made (Refused when no
+// memory could be had).
+Applied Keep(CPrinterSettingsView::Impl* impl, SettingChange change);
 
 }  // namespace ps::edit

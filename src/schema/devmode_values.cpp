@@ -6,25 +6,7 @@
 
 namespace ps::schema {
 
-bool IsDevModeNumber(const Entry& e) {
-  switch (e.access) {
-    case Access::Orientation:
-    case Access::Resolution:
-    case Access::PrintQuality:
-    case Access::YResolution:
-    case Access::ColorDepth:
-    case Access::Compression:
-    case Access::Dither:
-    case Access::DitherThreshold:
-      return true;
-    case Access::Record:
-      return e.info.type != PS_TYPE_TEXT;
-    default:
-      return false;
-  }
-}
-
-bool ReadNumber(const DevModeView& view, const Entry& e, int* value) {
+bool ReadNumber(const DevModeTarget& view, const Entry& e, int* value) {
   const platform::DevModeA& dm = *view.devMode;
   switch (e.access) {
     case Access::Orientation:
@@ -58,40 +40,6 @@ bool ReadNumber(const DevModeView& view, const Entry& e, int* value) {
       return true;
     case Access::Record:
       *value = ReadSetting(view.block, e.field);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool ApplyNumber(DevModeView& view, const Entry& e, int value) {
-  platform::DevModeA& dm = *view.devMode;
-  switch (e.access) {
-    case Access::Orientation:
-      ApplyOrientation(dm, value);
-      return true;
-    case Access::Resolution:
-      ApplyResolution(dm, value);
-      return true;
-    default:
-      break;
-  }
-  if (view.block == nullptr) return false;
-  switch (e.access) {
-    case Access::ColorDepth:
-      ApplyColorDepth(dm, view.extra, view.extraSize, *view.block, value);
-      return true;
-    case Access::Compression:
-      ApplyCompression(*view.block, value);
-      return true;
-    case Access::Dither:
-      ApplyDither(view.extra, view.extraSize, *view.block, value);
-      return true;
-    case Access::DitherThreshold:
-      ApplyDitherThreshold(*view.block, value);
-      return true;
-    case Access::Record:
-      ApplySetting(*view.block, e.field, value);
       return true;
     default:
       return false;

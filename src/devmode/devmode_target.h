@@ -1,7 +1,8 @@
 // A DEVMODE as the setting functions take it: the public part, the
 // driver-extra area bounded by the bytes really held, and the private record
 // when there is one. Made over a DevModeAccess or over a DEVMODE an edit or
-// snapshot holds; it owns nothing.
+// snapshot holds; it owns nothing. The one view every by-name and by-setting
+// path reads and changes.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 #include "devmode/private_block.h"
 #include "platform/types.h"
 
-namespace ps::edit {
+namespace ps {
 
 // The custom size a resize of the custom-size paper records (tenths of a
 // millimetre).
@@ -36,4 +37,4 @@ inline DevModeTarget TargetOf(DevModeAccess& access) {
           std::nullopt};
 }
 
-}  // namespace ps::edit
+}  // namespace ps

@@ -1,0 +1,206 @@
+#include "capi/by_name.h"
+
+#include <cstring>
+#include <utility>
+
+#include "capi/capi_support.h"
+#include "capi/utf8_text.h"
+#include "papers/paper_catalogue.h"
+#include "schema/devmode_values.h"
+#include "settings/record_settings.h"
+
+namespace ps::capi {
+namespace {
+
+using schema::Access;
+using schema::Entry;
+
+bool Suits(const Entry& e, Call call) {
+  switch (e.info.type) {
+    case PS_TYPE_INTEGER:
+      return call == Call::Int;
+    case PS_TYPE_BOOLEAN:
+      return call == Call::Bool || call == Call::Int;
+    case PS_TYPE_ENUMERATION:
+    case PS_TYPE_PAPER:
+      return call == Call::Int || call == Call::Text;
+    case PS_TYPE_TEXT:
+      return call == Call::Text;
+  }
+  return false;
+}
+
+// Finds the entry for a call of this kind, as the place serves it.
+int Lookup(const Place& place, const char* setting, Call call, const Entry** entry) {
+  if (!place.Present() || setting == nullptr) return PS_E_INVALID_ARGUMENT;
+  *entry = schema::Find(setting);
+  if (*entry == nullptr) return PS_E_NO_SUCH_SETTING;
+  if (!Suits(**entry, call)) return PS_E_WRONG_TYPE;
+  return place.Admit(**entry);
+}
+
+// A value a setter may store: PS_E_READ_ONLY or PS_E_OUT_OF_RANGE otherwise;
+// a boolean call's value becomes 0 or 1.
+int CheckNumber(const Entry& e, Call call, int* value) {
+  if (!e.info.writable) return PS_E_READ_ONLY;
+  if (call == Call::Bool) *value = *value != 0 ? 1 : 0;
+  if (*value < e.info.minimum || *value > e.info.maximum) return PS_E_OUT_OF_RANGE;
+  return PS_OK;
+}
+
+int EnumerationValue(const Entry& e, const char* name, int* value) {
+  for (unsigned i = 0; i < e.info.value_count; ++i) {
+    if (std::strcmp(e.info.values[i].name, name) == 0) {
+      *value = e.info.values[i].value;
+      return PS_OK;
+    }
+  }
+  return PS_E_OUT_OF_RANGE;
+}
+
+// An enumeration's name, or its number in decimal when it has none.
+std::string EnumerationName(const Entry& e, int value) {
+  for (unsigned i = 0; i < e.info.value_count; ++i)
+    if (e.info.values[i].value == value) return e.info.values[i].name;
+  return std::to_string(value);
+}
+
+// A paper's name, or its id in decimal when the catalogue lacks it.
+int PaperName(const ps_printer& printer, int id, std::string* text) {
+  papers::PaperCatalogue catalogue;
+  if (const int status = Catalogue(printer, &catalogue); status != PS_OK) return status;
+  const papers::PaperEntry* paper = catalogue.FindById(id);
+  if (paper == nullptr) {
+    *text = std::to_string(id);
+    return PS_OK;
+  }
+  return WideToUtf8(paper->name, text);
+}
+
+// Selects a paper by id (name null) or by name, as the catalogue lists it now.
+int SelectPaper(Place& place, int id, const platform::WChar* name) {
+  papers::PaperCatalogue catalogue;
+  if (const int status = Catalogue(place.Printer(), &catalogue); status != PS_OK) return status;
+  const papers::PaperEntry* paper =
+      name != nullptr ? catalogue.FindByName(name) : catalogue.FindById(id);
+  if (paper == nullptr) return PS_E_NO_SUCH_PAPER;
+  edit::SettingChange c = edit::ChangeOf(PRINTER_SETTING_PAGE_SIZE);
+  c.paper = *paper;
+  c.byName = name != nullptr;
+  return place.Put(c, PS_E_NO_SUCH_PAPER);
+}
+
+int WriteNumber(Place& place, const Entry& e, int value) {
+  if (e.info.store == PS_STORE_REGISTRY) return place.WriteRegistryNumber(e, value);
+  switch (e.access) {
+    case Access::PageSize:
+      return SelectPaper(place, value, nullptr);
+    case Access::PageWidth:
+    case Access::PageHeight:
+      return place.Put(edit::ChangeOf(e.setting, value), PS_E_NOT_APPLICABLE);
+    default:
+      break;
+  }
+  if (e.setting == schema::kNoSetting) return PS_E_READ_ONLY;
+  return place.Put(edit::ChangeOf(e.setting, value), PS_E_STORE_UNREACHABLE);
+}
+
+int WriteRecordText(Place& place, const Entry& e, const char* utf8) {
+  std::u16string wide;
+  if (const int status = Utf8ToWide(utf8, &wide); status != PS_OK) return status;
+  if (wide.size() + 1 > e.info.text_capacity) return PS_E_OUT_OF_RANGE;
+  edit::SettingChange c = edit::ChangeOf(e.setting);
+  c.wide = std::move(wide);
+  return place.Put(c, PS_E_OUT_OF_RANGE);
+}
+
+}  // namespace
+
+int StatusOf(edit::Applied applied, int refused) {
+  switch (applied) {
+    case edit::Applied::Yes:
+      return PS_OK;
+    case edit::Applied::NoRecord:
+      return PS_E_STORE_UNREACHABLE;
+    case edit::Applied::Refused:
+      break;
+  }
+  return refused;
+}
+
+int ReadViewNumber(const DevModeTarget& t, const Entry& e, int* value) {
+  const platform::DevModeA& dm = *t.devMode;
+  switch (e.access) {
+    case Access::PageSize:
+      *value = dm.dmPaperSize;
+      return PS_OK;
+    case Access::PageWidth:
+      *value = dm.dmPaperWidth;
+      return PS_OK;
+    case Access::PageHeight:
+      *value = dm.dmPaperLength;
+      return PS_OK;
+    default:
+      break;
+  }
+  return schema::ReadNumber(t, e, value) ? PS_OK : PS_E_STORE_UNREACHABLE;
+}
+
+int ReadViewText(const DevModeTarget& t, const Entry& e, std::string* text) {
+  if (t.block == nullptr) return PS_E_STORE_UNREACHABLE;
+  platform::WChar wide[kLargestTextUnits + 1];
+  ReadWideTextSetting(*t.block, e.field, wide);
+  return WideToUtf8(wide, text);
+}
+
+int GetNumber(Place& place, const char* setting, Call call, int* value) {
+  const Entry* e = nullptr;
+  if (const int status = Lookup(place, setting, call, &e); status != PS_OK) return status;
+  if (value == nullptr) return PS_E_INVALID_ARGUMENT;
+  int read = 0;
+  const int status = place.ReadNumber(*e, &read);
+  if (status == PS_OK) *value = read;
+  return status;
+}
+
+int SetNumber(Place& place, const char* setting, Call call, int value) {
+  const Entry* e = nullptr;
+  if (const int status = Lookup(place, setting, call, &e); status != PS_OK) return status;
+  if (const int status = CheckNumber(*e, call, &value); status != PS_OK) return status;
+  return WriteNumber(place, *e, value);
+}
+
+int GetText(Place& place, const char* setting, std::string* text) {
+  const Entry* e = nullptr;
+  if (const int status = Lookup(place, setting, Call::Text, &e); status != PS_OK) return status;
+  if (e->info.type == PS_TYPE_TEXT) return place.ReadText(*e, text);
+  int value = 0;
+  if (const int status = place.ReadNumber(*e, &value); status != PS_OK) return status;
+  if (e->info.type == PS_TYPE_PAPER) return PaperName(place.Printer(), value, text);
+  *text = EnumerationName(*e, value);
+  return PS_OK;
+}
+
+int SetText(Place& place, const char* setting, const char* value) {
+  const Entry* e = nullptr;
+  if (const int status = Lookup(place, setting, Call::Text, &e); status != PS_OK) return status;
+  if (value == nullptr) return PS_E_INVALID_ARGUMENT;
+  if (!e->info.writable) return PS_E_READ_ONLY;
+  switch (e->info.type) {
+    case PS_TYPE_ENUMERATION: {
+      int number = 0;
+      if (const int status = EnumerationValue(*e, value, &number); status != PS_OK) return status;
+      return WriteNumber(place, *e, number);
+    }
+    case PS_TYPE_PAPER: {
+      std::u16string wide;
+      if (const int status = Utf8ToWide(value, &wide); status != PS_OK) return status;
+      return SelectPaper(place, 0, wide.c_str());
+    }
+    default:
+      return e->info.store == PS_STORE_REGISTRY ? place.WriteRegistryText(*e, value)
+                                                : WriteRecordText(place, *e, value);
+  }
+}
+
+}  // namespace ps::capi

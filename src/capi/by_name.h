@@ -1,0 +1,57 @@
+// Settings by name, written once for the printer's calls, edits and
+// snapshots: the name's check against the schema and the call's kind, the
+// value's check, and the reading or change that follows. A Place says where
+// that reading or change goes: a printer's own store, one access per call,
+// or the DEVMODE an edit or snapshot holds.
+#pragma once
+
+#include <string>
+
+#include "edit/setting_change.h"
+#include "printer_settings_c.h"
+#include "schema/schema.h"
+
+struct ps_printer;
+
+namespace ps::capi {
+
+class Place {
+ public:
+  // False for a null handle.
+  virtual bool Present() const = 0;
+  // The printer whose catalogue names its papers.
+  virtual const ps_printer& Printer() const = 0;
+  // PS_OK when the place serves the entry.
+  virtual int Admit(const schema::Entry& e) const = 0;
+  // A number (enumeration, flag and paper id included) or a text of the
+  // entry's store.
+  virtual int ReadNumber(const schema::Entry& e, int* value) = 0;
+  virtual int ReadText(const schema::Entry& e, std::string* text) = 0;
+  // A registry-kept setting; only a printer admits one.
+  virtual int WriteRegistryNumber(const schema::Entry& e, int value) = 0;
+  virtual int WriteRegistryText(const schema::Entry& e, const char* utf8) = 0;
+  // A DEVMODE-kept change: made and committed, or kept on the edit. refused
+  // is the status when the setting function refuses the value.
+  virtual int Put(const edit::SettingChange& change, int refused) = 0;
+
+ protected:
+  ~Place() = default;
+};
+
+// The status of a change that was not made.
+int StatusOf(edit::Applied applied, int refused);
+
+enum class Call { Int, Bool, Text };
+
+// The DEVMODE-kept reads both places make over the DEVMODE they hold: a
+// number (page size and sides included), and a text of the private record
+// as UTF-8.
+int ReadViewNumber(const DevModeTarget& t, const schema::Entry& e, int* value);
+int ReadViewText(const DevModeTarget& t, const schema::Entry& e, std::string* text);
+
+int GetNumber(Place& place, const char* setting, Call call, int* value);
+int SetNumber(Place& place, const char* setting, Call call, int value);
+int GetText(Place& place, const char* setting, std::string* text);
+int SetText(Place& place, const char* setting, const char* value);
+
+}  // namespace ps::capi
