@@ -26,8 +26,6 @@ template <typename Body>
 int Guarded(Body body) noexcept {
   try {
     return body();
-  } catch (const std::bad_alloc&) {
-    return PS_E_NO_MEMORY;
   } catch (...) {
     return PS_E_NO_MEMORY;
   }
