@@ -127,117 +127,163 @@ std::string Names(const std::vector<Outcome>& outcomes) {
 
 }  // namespace
 
-std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, ApplyMode mode) {
-  const bool import = mode == ApplyMode::kImport;
-  Order(list);
-  if (!import) CheckAll(session, list);
+namespace {
+
+// What Apply gathers for each DEVMODE value it set: the value before, and
+// the side effects' values before, for the read-back after the commit.
+struct EditProgress {
   std::vector<Outcome> outcomes;
   std::vector<Before> befores;
-  std::vector<Value> wases(list.size());
-  // The DEVMODE values first, all in one edit and one commit.
-  const bool anyDevMode = std::any_of(
-      list.begin(), list.end(), [](const Assignment& a) { return a.setting->view != nullptr; });
-  bool devModeStored = true;
-  if (anyDevMode) {
-    CPrinterSettingsEdit edit = session.printer().BeginEdit();
-    if (!edit.IsValid()) {
-      throw Failure(kExitNoPrinter, "the settings of " + Quoted(session.name()) +
-                                        " cannot be read: nothing stored");
-    }
-    // What a value needs of the others is judged by the edit, which holds
-    // the values set before it.
-    InEffect now = [&](std::string_view name) {
-      const Setting& other = *FindSetting(name);
-      return other.view != nullptr ? other.view(edit) : session.Get(other);
-    };
-    bool refused = false;
-    for (const auto& a : list) {
-      const Setting& s = *a.setting;
-      if (s.view == nullptr) continue;
-      Outcome o{&s, a.value, s.view(edit), true, false, {}, {}};
-      if (import && Same(s, o.stored, Expected(s, a.value))) {
-        o.unchanged = true;
-        if (auto note = ClampNote(s, a.value)) o.notes.push_back(*note);
-        outcomes.push_back(std::move(o));
-        befores.emplace_back();
-        continue;
+  std::vector<Value> wases;
+};
+
+// An import leaves alone a value already in place; the outcome says so.
+std::optional<Outcome> AlreadyInPlace(const Setting& s, const Assignment& a, const Value& now) {
+  if (!Same(s, now, Expected(s, a.value))) return std::nullopt;
+  Outcome o{&s, a.value, now, true, false, {}, {}};
+  o.unchanged = true;
+  if (auto note = ClampNote(s, a.value)) o.notes.push_back(*note);
+  return o;
+}
+
+// Sets one DEVMODE value on the edit; false when the edit took it otherwise.
+bool SetOnEdit(Session& session, CPrinterSettingsEdit& edit, const std::vector<Assignment>& list,
+               const Assignment& a, Outcome o, EditProgress& pending) {
+  const Setting& s = *a.setting;
+  pending.befores.push_back(SideEffectsBefore(session, s, list));
+  pending.wases[pending.outcomes.size()] = o.before = o.stored;
+  s.edit(edit, a.value);
+  const Value held = s.view(edit);
+  bool took = true;
+  if (!Same(s, held, Expected(s, a.value))) {
+    // The library took it otherwise (no private record, a paper gone).
+    o.ok = false;
+    o.reason = "the printer cannot take it, it keeps " +
+               Display(s, held, session.options().showSecrets, session.papers());
+    took = false;
+  }
+  pending.outcomes.push_back(std::move(o));
+  return took;
+}
+
+// Commits the edit and reads each value back; false when nothing was stored.
+bool CommitAndReadBack(Session& session, CPrinterSettingsEdit& edit, EditProgress& pending) {
+  std::vector<Outcome>& outcomes = pending.outcomes;
+  const tagCommitResult result = edit.Commit();
+  switch (result.status) {
+    case COMMIT_STORED:
+    case COMMIT_NOTHING_SET:
+      for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].unchanged || !outcomes[i].ok) continue;
+        ReadBack(session, outcomes[i], pending.wases[i], pending.befores[i],
+                 result.driverChangedCount > 0);
       }
-      if (import && s.check != nullptr) {
+      return true;
+    case COMMIT_STORE_FAILED:
+    case COMMIT_PRINTER_GONE:
+      NothingOfTheDevModeStored(outcomes, "the printer did not store the settings");
+      try {
+        host::CheckStore();
+      } catch (const Failure& f) {
+        throw Failure(f.status(), Names(outcomes) + " not stored: " + f.what() +
+                                      " (one commit: nothing of the DEVMODE stored)");
+      }
+      return false;
+    case COMMIT_MERGE_REFUSED:
+      NothingOfTheDevModeStored(outcomes,
+                                "the printer's driver refused the settings: nothing of the "
+                                "DEVMODE stored");
+      return false;
+  }
+  return true;
+}
+
+// The DEVMODE values, all in one edit and one commit; false when they were
+// not stored. A command stores none of them when the edit took one
+// otherwise; an import stores the others.
+bool SetDevModeValues(Session& session, const std::vector<Assignment>& list, ApplyMode mode,
+                      EditProgress& pending) {
+  const bool import = mode == ApplyMode::kImport;
+  CPrinterSettingsEdit edit = session.printer().BeginEdit();
+  if (!edit.IsValid()) {
+    throw Failure(kExitNoPrinter,
+                  "the settings of " + Quoted(session.name()) + " cannot be read: nothing stored");
+  }
+  // What a value needs of the others is judged by the edit, which holds
+  // the values set before it.
+  InEffect now = [&](std::string_view name) {
+    const Setting& other = *FindSetting(name);
+    return other.view != nullptr ? other.view(edit) : session.Get(other);
+  };
+  bool refused = false;
+  for (const auto& a : list) {
+    const Setting& s = *a.setting;
+    if (s.view == nullptr) continue;
+    Outcome o{&s, a.value, s.view(edit), true, false, {}, {}};
+    if (import) {
+      std::optional<Outcome> skipped = AlreadyInPlace(s, a, o.stored);
+      if (!skipped && s.check != nullptr) {
         if (auto why = s.check(a.value, now)) {
           o.ok = false;
           o.reason = *why;
-          outcomes.push_back(std::move(o));
-          befores.emplace_back();
-          continue;
+          skipped = std::move(o);
         }
       }
-      befores.push_back(SideEffectsBefore(session, s, list));
-      wases[outcomes.size()] = o.before = o.stored;
-      s.edit(edit, a.value);
-      const Value held = s.view(edit);
-      if (!Same(s, held, Expected(s, a.value))) {
-        // The library took it otherwise (no private record, a paper gone):
-        // a command stores none of its DEVMODE values then.
-        o.ok = false;
-        o.reason = "the printer cannot take it, it keeps " +
-                   Display(s, held, session.options().showSecrets, session.papers());
-        refused = !import;
-      }
-      outcomes.push_back(std::move(o));
-    }
-    if (refused) {
-      NothingOfTheDevModeStored(outcomes, "nothing of the DEVMODE stored, since a value was not");
-      devModeStored = false;
-    } else {
-      const tagCommitResult result = edit.Commit();
-      switch (result.status) {
-        case COMMIT_STORED:
-        case COMMIT_NOTHING_SET:
-          for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            if (outcomes[i].unchanged || !outcomes[i].ok) continue;
-            ReadBack(session, outcomes[i], wases[i], befores[i], result.driverChangedCount > 0);
-          }
-          break;
-        case COMMIT_STORE_FAILED:
-        case COMMIT_PRINTER_GONE:
-          NothingOfTheDevModeStored(outcomes, "the printer did not store the settings");
-          try {
-            host::CheckStore();
-          } catch (const Failure& f) {
-            throw Failure(f.status(), Names(outcomes) + " not stored: " + f.what() +
-                                          " (one commit: nothing of the DEVMODE stored)");
-          }
-          devModeStored = false;
-          break;
-        case COMMIT_MERGE_REFUSED:
-          NothingOfTheDevModeStored(outcomes,
-                                    "the printer's driver refused the settings: nothing of the "
-                                    "DEVMODE stored");
-          devModeStored = false;
-          break;
+      if (skipped) {
+        pending.outcomes.push_back(std::move(*skipped));
+        pending.befores.emplace_back();
+        continue;
       }
     }
+    if (!SetOnEdit(session, edit, list, a, std::move(o), pending) && !import) refused = true;
   }
-  // Then each registry-kept value, its own commit, once the DEVMODE is stored.
+  if (refused) {
+    NothingOfTheDevModeStored(pending.outcomes,
+                              "nothing of the DEVMODE stored, since a value was not");
+    return false;
+  }
+  return CommitAndReadBack(session, edit, pending);
+}
+
+// Each registry-kept value, its own commit, once the DEVMODE is stored.
+void SetRegistryValues(Session& session, const std::vector<Assignment>& list, ApplyMode mode,
+                       bool devModeStored, std::vector<Outcome>& outcomes) {
   for (const auto& a : list) {
     const Setting& s = *a.setting;
     if (s.view != nullptr) continue;
-    Outcome o{&s, a.value, session.Get(s), true, false, {}, {}};
+    const Value now = session.Get(s);
+    std::optional<Outcome> skipped;
     if (!devModeStored) {
-      o.ok = false;
-      o.reason = "the DEVMODE settings, stored first, were not";
-    } else if (import && Same(s, o.stored, Expected(s, a.value))) {
-      o.unchanged = true;
-      if (auto note = ClampNote(s, a.value)) o.notes.push_back(*note);
-    } else {
-      const Before before = SideEffectsBefore(session, s, list);
-      const Value was = o.before = o.stored;
-      s.set(session.printer(), a.value);
-      ReadBack(session, o, was, before);
+      skipped = Outcome{
+          &s, a.value, now, false, false, {}, "the DEVMODE settings, stored first, were not"};
+    } else if (mode == ApplyMode::kImport) {
+      skipped = AlreadyInPlace(s, a, now);
     }
+    if (skipped) {
+      outcomes.push_back(std::move(*skipped));
+      continue;
+    }
+    Outcome o{&s, a.value, now, true, false, {}, {}};
+    const Before before = SideEffectsBefore(session, s, list);
+    const Value was = o.before = o.stored;
+    s.set(session.printer(), a.value);
+    ReadBack(session, o, was, before);
     outcomes.push_back(std::move(o));
   }
-  return outcomes;
+}
+
+}  // namespace
+
+std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, ApplyMode mode) {
+  Order(list);
+  if (mode == ApplyMode::kCommand) CheckAll(session, list);
+  EditProgress pending;
+  pending.wases.resize(list.size());
+  const bool anyDevMode = std::any_of(
+      list.begin(), list.end(), [](const Assignment& a) { return a.setting->view != nullptr; });
+  const bool devModeStored = !anyDevMode || SetDevModeValues(session, list, mode, pending);
+  SetRegistryValues(session, list, mode, devModeStored, pending.outcomes);
+  return pending.outcomes;
 }
 
 void PrintStored(Session& session, const Outcome& o) {
