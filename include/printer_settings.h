@@ -687,7 +687,10 @@ class PS_API CPrinterSettingsView {
   int GetPageWidth() const;
   int GetPageHeight() const;
 
+ private:
+  // What the object holds; the library's own.
   struct Impl;
+  friend class CPrinterJobDevMode;
 
  protected:
   explicit CPrinterSettingsView(const char* printerName);
@@ -698,9 +701,6 @@ class PS_API CPrinterSettingsView {
   CPrinterSettingsView& operator=(const CPrinterSettingsView&) = delete;
 
   Impl* impl_;
-
- private:
-  friend class CPrinterJobDevMode;
 };
 
 // Every DEVMODE getter from one read: one printer open and one driver copy

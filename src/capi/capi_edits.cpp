@@ -1,6 +1,6 @@
-// Edits and snapshots by name: the handle holds the C++ edit or snapshot, the
-// schema entry says which setting functions serve the name, and they run over
-// the DEVMODE the edit or snapshot holds. An edit's setter keeps its change
+// Edits and snapshots by name: the handle holds the state a C++ edit or
+// snapshot holds, the schema entry says which setting functions serve the
+// name, and they run over the DEVMODE that state holds. An edit's setter keeps its change
 // for the commit, as the C++ setters do.
 #include <cstring>
 #include <new>
@@ -14,36 +14,21 @@
 #include "printer_settings.h"
 #include "schema/schema.h"
 
-namespace {
-
-using Impl = CPrinterSettingsView::Impl;
-
-// The C++ objects with their DEVMODE reachable from here.
-struct EditHandle : CPrinterSettingsEdit {
-  using CPrinterSettingsEdit::CPrinterSettingsEdit;
-  Impl* Held() const { return impl_; }
+// A handle holds the state a C++ edit or snapshot holds, and the same
+// functions serve it.
+struct ps_edit {
+  ps::edit::ViewState state;
   tagCommitResult last{};
 };
 
-struct SnapshotHandle : CPrinterSettingsSnapshot {
-  using CPrinterSettingsSnapshot::CPrinterSettingsSnapshot;
-  Impl* Held() const { return impl_; }
-};
-
-}  // namespace
-
-struct ps_edit {
-  explicit ps_edit(const char* printerName) : object(printerName) {}
-  EditHandle object;
-};
-
 struct ps_snapshot {
-  explicit ps_snapshot(const char* printerName) : object(printerName) {}
-  SnapshotHandle object;
+  ps::edit::ViewState state;
 };
 
 namespace ps::capi {
 namespace {
+
+using Impl = edit::ViewState;
 
 using schema::Entry;
 
@@ -99,23 +84,19 @@ int CopyText(Impl* impl, const char* setting, char* buffer, std::size_t size, st
   return status != PS_OK ? status : CopyOut(text, buffer, size, needed);
 }
 
-Impl* HeldBy(const ps_edit* edit) { return edit != nullptr ? edit->object.Held() : nullptr; }
-Impl* HeldBy(const ps_snapshot* snapshot) {
-  return snapshot != nullptr ? snapshot->object.Held() : nullptr;
-}
+Impl* HeldBy(ps_edit* edit) { return edit != nullptr ? &edit->state : nullptr; }
+Impl* HeldBy(ps_snapshot* snapshot) { return snapshot != nullptr ? &snapshot->state : nullptr; }
 
-// A C++ object of that kind for the printer, or a status.
+// A handle of that kind for the printer, its DEVMODE read once, or a status.
 template <typename Handle>
 int Make(ps_printer* printer, Handle** made) {
   if (made == nullptr) return PS_E_INVALID_ARGUMENT;
   *made = nullptr;
   if (printer == nullptr) return PS_E_INVALID_ARGUMENT;
-  auto* handle = new (std::nothrow) Handle(printer->name);
-  if (handle == nullptr || handle->object.Held() == nullptr) {
-    delete handle;
-    return PS_E_NO_MEMORY;
-  }
-  if (!handle->object.IsValid()) {
+  auto* handle = new (std::nothrow) Handle;
+  if (handle == nullptr) return PS_E_NO_MEMORY;
+  edit::Open(handle->state, printer->name);
+  if (!handle->state.held.valid()) {
     delete handle;
     return EmptyAccessStatus(*printer);
   }
@@ -180,20 +161,20 @@ int PS_CALL ps_edit_set_text(ps_edit* edit, const char* setting, const char* val
 int PS_CALL ps_edit_commit(ps_edit* edit) {
   if (edit == nullptr) return PS_E_INVALID_ARGUMENT;
   // Commit() keeps its exceptions inside.
-  tagCommitResult& last = edit->object.last;
-  last = edit->object.Commit();
+  tagCommitResult& last = edit->last;
+  last = ps::edit::CommitEdit(edit->state);
   return last.status == COMMIT_STORED || last.status == COMMIT_NOTHING_SET ? PS_OK
                                                                            : PS_E_NOT_STORED;
 }
 
 unsigned PS_CALL ps_edit_changed_count(ps_edit* edit) {
-  return edit != nullptr ? static_cast<unsigned>(edit->object.last.driverChangedCount) : 0;
+  return edit != nullptr ? static_cast<unsigned>(edit->last.driverChangedCount) : 0;
 }
 
 const char* PS_CALL ps_edit_changed_name(ps_edit* edit, unsigned index) {
-  if (edit == nullptr || index >= static_cast<unsigned>(edit->object.last.driverChangedCount))
+  if (edit == nullptr || index >= static_cast<unsigned>(edit->last.driverChangedCount))
     return nullptr;
-  return ps::capi::NameOf(edit->object.last.driverChanged[index]);
+  return ps::capi::NameOf(edit->last.driverChanged[index]);
 }
 
 void PS_CALL ps_edit_abandon(ps_edit* edit) { delete edit; }

@@ -18,7 +18,7 @@
 namespace ps::edit {
 namespace {
 
-using Impl = CPrinterSettingsView::Impl;
+using Impl = ViewState;
 
 // The edit's changes on the access's DEVMODE; what a resize records as the
 // custom size comes back in the target.
@@ -88,22 +88,28 @@ Committed Commit(Impl& impl) {
 }
 
 }  // namespace
-}  // namespace ps::edit
 
-tagCommitResult CPrinterSettingsEdit::Commit() {
-  if (impl_ == nullptr || !impl_->hasName) return ps::edit::Result(COMMIT_PRINTER_GONE);
+tagCommitResult CommitEdit(ViewState& state) {
+  if (!state.hasName) return Result(COMMIT_PRINTER_GONE);
   try {
-    return ps::edit::Commit(*impl_).result;
+    return Commit(state).result;
   } catch (...) {
     // Only an allocation of the stand-in machine can throw, before anything
     // was stored.
-    return ps::edit::Result(COMMIT_PRINTER_GONE);
+    return Result(COMMIT_PRINTER_GONE);
   }
+}
+
+}  // namespace ps::edit
+
+tagCommitResult CPrinterSettingsEdit::Commit() {
+  if (impl_ == nullptr) return ps::edit::Result(COMMIT_PRINTER_GONE);
+  return ps::edit::CommitEdit(*impl_);
 }
 
 CPrinterJobDevMode::CPrinterJobDevMode(const CPrinterSettingsEdit& edit)
     : bytes_(nullptr), size_(0) {
-  const CPrinterSettingsView::Impl* impl = edit.impl_;
+  const ps::edit::ViewState* impl = edit.impl_;
   if (impl == nullptr || !impl->hasName) return;
   try {
     ps::DevModeAccess access(impl->Name(), ps::DevModeAccess::kWriteNoCommitAtEnd);

@@ -22,7 +22,7 @@
 namespace ps::edit {
 namespace {
 
-using Impl = CPrinterSettingsView::Impl;
+using Impl = ViewState;
 
 bool Set(Impl* impl, SettingChange change) { return Keep(impl, std::move(change)) == Applied::Yes; }
 
@@ -51,7 +51,7 @@ bool SetPaper(Impl* impl, const papers::PaperEntry& entry, bool byName) {
 
 }  // namespace
 
-Applied Keep(CPrinterSettingsView::Impl* impl, SettingChange change) {
+Applied Keep(ps::edit::ViewState* impl, SettingChange change) {
   if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
   try {
     impl->changes.push_back(std::move(change));
@@ -104,7 +104,7 @@ template <typename T>
 using EditResult = std::conditional_t<std::is_same_v<T, const char*>, bool, void>;
 
 template <typename T>
-EditResult<T> EditRecord(CPrinterSettingsView::Impl* impl, PRINTER_SETTING setting, T value) {
+EditResult<T> EditRecord(ps::edit::ViewState* impl, PRINTER_SETTING setting, T value) {
   if constexpr (std::is_same_v<T, const char*>)
     return SetRecordText(impl, setting, value);
   else

@@ -14,13 +14,13 @@ using ps::DevModeTarget;
 
 namespace {
 
-DevModeTarget TargetOf(CPrinterSettingsView::Impl* impl) {
+DevModeTarget TargetOf(ps::edit::ViewState* impl) {
   return impl != nullptr ? impl->held.Target() : DevModeTarget{};
 }
 
 // A text getter answers in the object's own buffer for its field.
 template <BlockField F, typename T>
-T Record(CPrinterSettingsView::Impl* impl) {
+T Record(ps::edit::ViewState* impl) {
   if constexpr (std::is_same_v<T, const char*>) {
     static char empty[1] = {};
     if (impl == nullptr) return empty;
@@ -35,15 +35,23 @@ T Record(CPrinterSettingsView::Impl* impl) {
 
 }  // namespace
 
+namespace ps::edit {
+
+void Open(ViewState& state, const char* printerName) {
+  if (printerName == nullptr) return;
+  const std::size_t length = std::strlen(printerName);
+  if (length >= sizeof state.name) return;
+  std::memcpy(state.name, printerName, length + 1);
+  state.hasName = true;
+  DevModeAccess access(state.name, DevModeAccess::kReadNoCommit);
+  state.held.Take(access);
+}
+
+}  // namespace ps::edit
+
 CPrinterSettingsView::CPrinterSettingsView(const char* printerName)
     : impl_(new (std::nothrow) Impl) {
-  if (impl_ == nullptr || printerName == nullptr) return;
-  const std::size_t length = std::strlen(printerName);
-  if (length >= sizeof impl_->name) return;
-  std::memcpy(impl_->name, printerName, length + 1);
-  impl_->hasName = true;
-  ps::DevModeAccess access(impl_->name, ps::DevModeAccess::kReadNoCommit);
-  impl_->held.Take(access);
+  if (impl_ != nullptr) ps::edit::Open(*impl_, printerName);
 }
 
 CPrinterSettingsView::CPrinterSettingsView(CPrinterSettingsView&& other) noexcept

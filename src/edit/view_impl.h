@@ -29,26 +29,35 @@ constexpr std::size_t TextSlotOf(BlockField f) {
 inline constexpr std::size_t kTextSlots = TextSlotOf(BlockField::Count);
 static_assert(kTextSlots == 9);
 
-}  // namespace ps::edit
-
-struct CPrinterSettingsView::Impl {
-  char name[ps::DevModeAccess::kNameCapacity] = {};
+// The state of a snapshot or an edit, which the C++ objects and the C
+// interface's handles both hold.
+struct ViewState {
+  char name[DevModeAccess::kNameCapacity] = {};
   bool hasName = false;
-  ps::edit::HeldDevMode held;
-  char text[ps::edit::kTextSlots][ps::kTextResultBytes] = {};
+  HeldDevMode held;
+  char text[kTextSlots][kTextResultBytes] = {};
   // One row per setter call, made on the edit's copy when set and again on
   // the fresh read at commit.
-  std::vector<ps::edit::SettingChange> changes;
+  std::vector<SettingChange> changes;
 
   // The name as the platform takes it, or null.
   const char* Name() const { return hasName ? name : nullptr; }
 };
 
-namespace ps::edit {
+// Keeps the printer's name and reads its DEVMODE once, as a snapshot or an
+// edit is made; a name too long or null leaves the state without one.
+void Open(ViewState& state, const char* printerName);
 
 // Makes the change on the edit's copy and keeps it for the commit, as every
 // setter of an edit does; keeps nothing unless it was made (Refused when no
 // memory could be had).
-Applied Keep(CPrinterSettingsView::Impl* impl, SettingChange change);
+Applied Keep(ViewState* impl, SettingChange change);
+
+// Commit() of an edit: COMMIT_PRINTER_GONE when the state has no name.
+tagCommitResult CommitEdit(ViewState& state);
 
 }  // namespace ps::edit
+
+// What the public classes' private Impl is: the state, reached by the
+// library's own code as ps::edit::ViewState.
+struct CPrinterSettingsView::Impl : ps::edit::ViewState {};
