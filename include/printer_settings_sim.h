@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,7 +212,7 @@ class PS_SIM_API ScopedInstall {
 
 // The machine the library sees now: the installed one, else the default.
 PS_SIM_API Machine& CurrentMachine();
-// The process-wide default machine, kept in a file (persistent_store.h);
+// The process-wide default machine, kept in a file (MachineStore below);
 // changes made through its set-up interface are saved only with the next
 // change that goes through the platform interfaces or MachineStore::Update.
 PS_SIM_API Machine& DefaultMachine();
@@ -224,5 +225,65 @@ PS_SIM_API void SetLastError(std::uint32_t error);
 // name) and options; what AddPrinter gives the driver.
 PS_SIM_API std::vector<std::uint8_t> BuildDriverDefault(const std::string& deviceName,
                                                         const DriverOptions& driver);
+
+// ---- The machine kept in a file ---------------------------------------------
+// What one process sets the next one reads: the machine's registry,
+// printers and broadcast log in one SQLite database, each change saved as
+// one transaction. The library's default machine is kept this way.
+
+// PRINTER_SETTINGS_MACHINE when set, else
+// $XDG_STATE_HOME/printer-settings/machine.db, else
+// ~/.local/state/printer-settings/machine.db.
+PS_SIM_API std::string DefaultMachineFile();
+
+// Keeps the default machine in file instead. Only before the default
+// machine is first used: false afterwards.
+PS_SIM_API bool UseMachineFile(const std::string& file);
+
+class PS_SIM_API MachineStore {
+ public:
+  // Opens the machine kept in file, creating it, with one printer "Virtual
+  // Printer" made the default, when the file does not exist. Null, with the
+  // reason in *error, when the file cannot be used.
+  static std::unique_ptr<MachineStore> Open(const std::string& file, std::string* error);
+  ~MachineStore();
+  MachineStore(const MachineStore&) = delete;
+  MachineStore& operator=(const MachineStore&) = delete;
+
+  const std::string& File() const;
+
+  // The platform interfaces over the kept machine.
+  platform::Registry& Registry();
+  platform::Spooler& Spooler();
+  platform::Broadcast& Broadcast();
+  platform::CodePages& CodePages();
+
+  // Runs change on the machine, brought up to date, and saves what it
+  // changed, as one transaction. False, with nothing saved and the machine
+  // as the file has it, when the store fails.
+  bool Update(const std::function<void(Machine&)>& change, std::string* error);
+  // Runs read on the machine, brought up to date.
+  bool Read(const std::function<void(const Machine&)>& read, std::string* error);
+
+  // The most recent failure of the file since it was opened, or empty.
+  std::string LastFailure() const;
+
+  struct Impl;
+
+ private:
+  friend struct MachineStoreAccess;
+  explicit MachineStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The store of the default machine, opened at the first call. Null, with the
+// reason in *error, when its file cannot be used.
+PS_SIM_API MachineStore* DefaultStore(std::string* error);
+
+// The default printer, as Windows keeps it: the current user's
+// Software\Microsoft\Windows NT\CurrentVersion\Windows "Device" value,
+// "name,winspool,Ne00:". Empty when it is not set or names no printer.
+PS_SIM_API std::string DefaultPrinterOf(const Machine& machine);
+PS_SIM_API void SetDefaultPrinterOf(Machine& machine, const std::string& printer);
 
 }  // namespace ps::sim

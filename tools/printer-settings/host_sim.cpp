@@ -11,8 +11,7 @@
 #include "exit_status.h"
 #include "host.h"
 #include "messages.h"
-#include "platform/sim/machine.h"
-#include "platform/sim/persistent_store.h"
+#include "printer_settings_sim.h"
 #include "values.h"
 
 namespace pstool::host {
