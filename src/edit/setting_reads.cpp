@@ -73,7 +73,7 @@ SettingValue ReadValue(PRINTER_SETTING s, const DevModeTarget& t) {
       if (!IsRecordSetting(s)) break;
       if (const BlockField f = RecordFieldOf(s); LayoutOf(f).shape == FieldShape::Text) {
         if (t.block == nullptr) break;
-        platform::WChar units[PrivateSettingsBlock::TextCapacity(BlockField::FtpDirectory) + 1];
+        platform::WChar units[kLargestTextUnits + 1];
         t.block->ReadText(f, units);
         v.text = units;
       } else {

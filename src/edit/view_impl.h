@@ -16,7 +16,8 @@
 
 namespace ps::edit {
 
-// Where each text setting's result buffer stands among the nine.
+// Where each text setting's result buffer stands among the record's text
+// settings.
 constexpr std::size_t TextSlotOf(BlockField f) {
   std::size_t slot = 0;
   for (const RecordSettingRow& row : kRecordSettings) {
@@ -27,7 +28,6 @@ constexpr std::size_t TextSlotOf(BlockField f) {
   return slot;
 }
 inline constexpr std::size_t kTextSlots = TextSlotOf(BlockField::Count);
-static_assert(kTextSlots == 9);
 
 // The state of a snapshot or an edit, which the C++ objects and the C
 // interface's handles both hold.
