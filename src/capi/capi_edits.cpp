@@ -64,6 +64,8 @@ class HeldPlace final : public Place {
   int WriteRegistryText(const Entry&, const char*) override { return PS_E_NOT_IN_DEVMODE; }
 
   int Put(const edit::SettingChange& change, int refused) override {
+    // A text for a copy without a record is refused before anything is kept.
+    if (change.wide && impl_->held.Target().block == nullptr) return PS_E_STORE_UNREACHABLE;
     return StatusOf(edit::Keep(impl_, change), refused);
   }
 
