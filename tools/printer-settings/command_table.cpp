@@ -16,10 +16,12 @@ constexpr Command kCommands[] = {
     {"import", "apply a profile, listing what did not take", SetUpImport},
     {"reset", "put the DEVMODE settings back to the printer's defaults", SetUpReset},
     {"machine", "manage the stand-in machine (Linux): printers and registry views", SetUpMachine},
-    {"version", "show the tool's version", SetUpVersion},
-    {"help", "show the tool's help, or a command's", SetUpHelp},
-    {"__complete", "candidates for the word being completed in a shell", SetUpComplete, true},
-    {"__man", "write the manual page", SetUpManualPage, true},
+    // name, summary, set-up, hidden, needs the machine
+    {"version", "show the tool's version", SetUpVersion, false, false},
+    {"help", "show the tool's help, or a command's", SetUpHelp, false, false},
+    {"__complete", "candidates for the word being completed in a shell", SetUpComplete, true,
+     false},
+    {"__man", "write the manual page", SetUpManualPage, true, false},
 };
 
 }  // namespace

@@ -23,9 +23,6 @@ struct CommandLine {
   std::function<int()> run;
   // The status when standard output cannot be written.
   ExitStatus outputLost = kExitInternal;
-  // Whether the command needs the machine opened before it runs (those that
-  // only print what the tool knows need not, and work when it cannot be).
-  bool opensMachine = true;
 };
 
 struct Command {
@@ -36,6 +33,9 @@ struct Command {
   void (*setUp)(CLI::App& command, CommandLine& line);
   // Left out of help and usage: for the shell completion and the build.
   bool hidden = false;
+  // Whether the machine is opened before the command runs; those that only
+  // print what the tool knows need it not, and work when it cannot be had.
+  bool needsMachine = true;
 };
 
 // In the order --help lists them.

@@ -199,7 +199,6 @@ void SetUpComplete(CLI::App& command, CommandLine& line) {
   command.add_option("WORD", *words, "the words after the tool's name, the last one completed");
   CLI::App* root = command.get_parent();
   command.callback([&line, words, root] {
-    line.opensMachine = false;
     line.run = [words, root] {
       const std::string current = words->empty() ? std::string() : words->back();
       std::set<std::string> shown;  // an option of several commands (--help) once

@@ -53,7 +53,6 @@ void SetUpHelp(CLI::App& command, CommandLine& line) {
       ->type_name("");
   const CLI::App* root = command.get_parent();
   command.callback([&line, path, root] {
-    line.opensMachine = false;
     line.run = [path, root] {
       std::cout << HelpOf(*root, *path);
       return static_cast<int>(kExitOk);

@@ -27,6 +27,15 @@ std::vector<std::string> CommandNames() {
   return names;
 }
 
+// Whether the command given opens the machine before it runs, as the
+// command table says.
+bool NeedsMachine(const CLI::App& app) {
+  for (const Command& c : Commands()) {
+    if (app.got_subcommand(c.name)) return c.needsMachine;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +101,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-      if (line.opensMachine) host::Open(line.options.machine);
+      if (NeedsMachine(app)) host::Open(line.options.machine);
       return line.run ? line.run() : static_cast<int>(kExitUsage);
     } catch (const Failure& f) {
       std::cerr << "printer-settings: " << Escaped(f.what()) << "\n";

@@ -124,7 +124,6 @@ void SetUpManualPage(CLI::App& command, CommandLine& line) {
   command.add_option("FILE", *file, "where to write it (default: standard output)");
   const CLI::App* root = command.get_parent();
   command.callback([&line, file, root] {
-    line.opensMachine = false;
     line.run = [file, root] {
       const std::string page = ManualPage(*root);
       if (file->empty())

@@ -10,7 +10,6 @@ namespace pstool {
 
 void SetUpVersion(CLI::App& command, CommandLine& line) {
   command.callback([&line] {
-    line.opensMachine = false;
     line.run = [] {
       std::cout << VersionLine() << "\n";
       return static_cast<int>(kExitOk);
