@@ -87,6 +87,8 @@ static_assert(RunsAscend(), "the runs are searched in order");
 }  // namespace
 
 char16_t UpperCase(char16_t c) {
+  // Names are mostly ASCII: its letters without the search.
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
   // The last run starting at or before c.
   const FoldRun* run =
       std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -140,10 +141,18 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
     }
     keys[k.parent].children.push_back(id);
   }
+  // Each name is upper-cased once: comparing those is CompareNoCase.
+  std::vector<std::pair<std::u16string, std::uint64_t>> sorted;
   for (auto& [id, k] : keys) {
-    std::sort(k.children.begin(), k.children.end(), [&](std::uint64_t a, std::uint64_t b) {
-      return CompareNoCase(keys[a].name, keys[b].name) < 0;
-    });
+    if (k.children.size() < 2) continue;
+    sorted.clear();
+    for (const std::uint64_t child : k.children) {
+      std::u16string upper = keys[child].name;
+      for (char16_t& c : upper) c = UpperCase(c);
+      sorted.emplace_back(std::move(upper), child);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < sorted.size(); ++i) k.children[i] = sorted[i].second;
   }
   if (s.registry.nextId <= maxId) return corrupt("key ids");
 
