@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/scoped_key.h"
 #include "platform/scoped_read.h"
+#include "platform/scoped_update.h"
 
 namespace ps::papers {
 
@@ -183,6 +184,11 @@ bool StoreCustomPaperSize(const WChar* printer, int width, int height) {
   const auto w = static_cast<std::uint32_t>(width);
   const auto h = static_cast<std::uint32_t>(height);
 
+  // The values are written together: one commit on a machine that keeps
+  // its registry in a file.
+  platform::ScopedRegistryUpdate update;
+  if (!update.Begun()) return false;
+
   // Stage 1: the user's own key, when there is one. Stage 2: the machine's.
   ScopedKey key;
   if (key.OpenW(kHkeyCurrentUser, path.get(), kKeyWrite) == 0 ||
@@ -190,7 +196,7 @@ bool StoreCustomPaperSize(const WChar* printer, int width, int height) {
     key.SetDword(kWidthValue, w);
     const bool heightStored = key.SetDword(kHeightValue, h);
     key.Close();
-    if (heightStored) return true;
+    if (heightStored) return update.End();
   }
 
   // Stage 3: the machine's key again, with the custom-size entry's marks.

@@ -2,13 +2,15 @@
 // fails the k-th write or sync, and an allocator that fails the k-th
 // allocation, for every k of a commit and of a new file's creation. After
 // each failure the machine opens, passes SQLite's integrity check, and holds
-// the old state or the new one, never a mix.
+// the old state or the new one, never a mix. The same VFS counts the durable
+// syncs that a change makes.
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +91,11 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 // What is checked is what a failure leaves, not what a power cut does:
 // syncs reach no disk, which keeps thousands of commits fast.
-int Sync(sqlite3_file*, int) { return gFault.Hits(Kind::Sync) ? gFault.error : SQLITE_OK; }
+int gSyncs = 0;
+int Sync(sqlite3_file*, int) {
+  ++gSyncs;
+  return gFault.Hits(Kind::Sync) ? gFault.error : SQLITE_OK;
+}
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
   return Real(f)->pMethods->xFileSize(Real(f), size);
 }
@@ -397,6 +403,38 @@ TEST_F(StoreFaultsTest, ACreationThatFailsAnywhereLeavesNothingOrAWholeMachine) 
       for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     }
     EXPECT_FALSE(fired) << "the creation makes more operations than the loop tries";
+  }
+}
+
+// ---- Durable syncs -------------------------------------------------------------
+
+struct SyncCase {
+  const char* what;
+  std::function<void()> change;
+  int syncs;
+};
+
+TEST_F(StoreFaultsTest, AChangeMakesOneDurableSyncAndAReadNone) {
+  // In this order, on a machine that has made its first commit.
+  const SyncCase cases[] = {
+      {"a getter", [] { CPrinterSettings(kPrinter).GetJPEGQuality(); }, 0},
+      {"a setter", [] { CPrinterSettings(kPrinter).SetJPEGQuality(55); }, 1},
+      {"adding a paper", [] { CPrinterSettings(kPrinter).AddCustomPaper("Label", 10, 15, 2); }, 1},
+      // The paper's key is in the 64-bit view alone: reading the catalogue
+      // records the custom size (width and height, on the machine's key).
+      {"a paper query that records the custom size",
+       [] { CPrinterSettings(kPrinter).QueryCustomPaper("Label"); }, 1},
+  };
+  std::string error;
+  auto store = MachineStore::Open(NewFile(0), &error);
+  ASSERT_NE(store, nullptr) << error;
+  ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+  CPrinterSettings(kPrinter).SetJPEGQuality(50);
+  for (const SyncCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSyncs = 0;
+    c.change();
+    EXPECT_EQ(gSyncs, c.syncs);
   }
 }
 
