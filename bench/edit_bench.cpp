@@ -5,8 +5,13 @@
 // DEVMODE getters. Each benchmark times both ways in the same iterations and
 // reports the ratio as a counter: members_per_edit should be near 33 and
 // members_per_snapshot near 44 (an edit of 33 settings costs about one
-// setter, a snapshot about one getter).
+// setter, a snapshot about one getter); getter_per_copy compares one getter
+// with a bare copy of the DEVMODE.
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -177,5 +182,35 @@ void BM_GettersMembersVsOneSnapshot(benchmark::State& state) {
   state.counters["members_per_snapshot"] = snapshots > 0 ? members / snapshots : 0;
 }
 BENCHMARK(BM_GettersMembersVsOneSnapshot);
+
+// One getter against what reading the DEVMODE costs at the least: a heap
+// buffer of its size, a copy into it and its release. getter_per_copy is the
+// ratio.
+void BM_GetterVsDevModeCopy(benchmark::State& state) {
+  ps::sim::Machine machine;
+  machine.AddPrinter(kPrinter);
+  ps::sim::ScopedInstall install(machine);
+  CPrinterSettings settings(kPrinter);
+  const std::vector<std::uint8_t> devMode = machine.CurrentDevMode(kPrinter);
+  constexpr int kRounds = 64;
+  double getters = 0;
+  double copies = 0;
+  for (auto _ : state) {
+    getters += Seconds([&] {
+      for (int i = 0; i < kRounds; ++i) benchmark::DoNotOptimize(settings.GetJPEGQuality());
+    });
+    copies += Seconds([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        void* copy = std::malloc(devMode.size());
+        benchmark::DoNotOptimize(copy);
+        std::memcpy(copy, devMode.data(), devMode.size());
+        benchmark::ClobberMemory();
+        std::free(copy);
+      }
+    });
+  }
+  state.counters["getter_per_copy"] = copies > 0 ? getters / copies : 0;
+}
+BENCHMARK(BM_GetterVsDevModeCopy);
 
 }  // namespace

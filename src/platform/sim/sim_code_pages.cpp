@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/le_bytes.h"
@@ -78,6 +80,21 @@ char16_t ReplacementFor(std::uint32_t codePage) {
   return codePage == platform::kCpUtf8 ? 0xFFFD : u'?';
 }
 
+// Code pages that map the ASCII bytes to the same code points both ways:
+// text wholly ASCII is widened or narrowed without iconv.
+bool AsciiIsItself(std::uint32_t codePage) {
+  return codePage == platform::kCpUtf8 || codePage == 437 || codePage == 850 ||
+         (codePage >= 1250 && codePage <= 1258);
+}
+
+template <typename Unit>
+bool AllAscii(std::basic_string_view<Unit> text) {
+  for (const Unit c : text)
+    if (static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(c)) >= 0x80)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool CodePageKnown(std::uint32_t codePage) {
@@ -91,6 +108,10 @@ bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, 
   out->clear();
   iconv_t cd = Descriptor(codePage, true);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  if (AsciiIsItself(codePage) && AllAscii(text)) {
+    out->assign(text.begin(), text.end());
+    return true;
+  }
   std::size_t pos = 0;
   char chunk[1024];
   while (pos < text.size()) {
@@ -128,6 +149,10 @@ bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defau
   out->clear();
   iconv_t cd = Descriptor(codePage, false);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  if (AsciiIsItself(codePage) && AllAscii(text)) {
+    out->assign(text.begin(), text.end());
+    return true;
+  }
   const bool utf8 = codePage == platform::kCpUtf8;
   // Code points, little-endian UTF-32; 0xFFFFFFFF marks a lone surrogate.
   std::string points;
