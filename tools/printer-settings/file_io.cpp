@@ -6,8 +6,10 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "exit_status.h"
+#include "host.h"
 
 namespace pstool {
 namespace {
@@ -46,18 +48,9 @@ std::string ReadUpTo(std::FILE* in, const std::string& name, std::size_t limit) 
                                " bytes, the most a file read here may hold");
 }
 
-// Writes the whole text into path; the cause the system gave when it fails,
-// empty when written.
-std::string WriteWhole(const fs::path& path, const std::string& text, bool ownerOnly) {
-  errno = 0;
-  OpenFile out(std::fopen(path.string().c_str(), "wb"));
-  if (!out) return Cause(errno);
-  if (ownerOnly) {
-    std::error_code error;
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                    error);
-    if (error) return error.message();
-  }
+// Writes the whole text into out and closes it; the cause the system gave
+// when it fails, empty when written.
+std::string WriteWhole(OpenFile out, const std::string& text) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() ||
       std::fflush(out.get()) != 0) {
@@ -95,7 +88,10 @@ void WriteOutput(const std::string& file, const std::string& text, bool ownerOnl
   // A device or a FIFO cannot be replaced: it is written into, through a
   // link too (/dev/stdout is one).
   if (fs::exists(through) && !fs::is_regular_file(through) && !fs::is_directory(through)) {
-    const std::string why = WriteWhole(named, text, false);
+    errno = 0;
+    OpenFile out(std::fopen(file.c_str(), "wb"));
+    if (!out) CannotWrite(file, Cause(errno));
+    const std::string why = WriteWhole(std::move(out), text);
     if (!why.empty()) CannotWrite(file, why);
     return;
   }
@@ -112,7 +108,10 @@ void WriteOutput(const std::string& file, const std::string& text, bool ownerOnl
   }
   fs::path temporary = named;
   temporary += ".tmp-" + std::to_string(std::random_device{}());
-  std::string why = WriteWhole(temporary, text, ownerOnly);
+  errno = 0;
+  OpenFile out(host::CreateNewFile(temporary.string(), ownerOnly));
+  if (!out) CannotWrite(file, Cause(errno));
+  std::string why = WriteWhole(std::move(out), text);
   if (why.empty()) {
     fs::rename(temporary, named, error);
     if (!error) return;

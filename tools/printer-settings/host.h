@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ std::size_t MostBytesPerUnit();
 std::string FromArgument(const char* argument);
 
 bool StandardOutputIsTerminal();
+
+// Creates path as a new file for writing: never one that exists, nor through
+// a link. With ownerOnly, only its owner may read it from the moment it
+// exists (where the system keeps such rights), so that no other user can
+// open it before a secret is written. Null, with errno set, when it cannot.
+std::FILE* CreateNewFile(const std::string& path, bool ownerOnly);
 
 // Reads one line from standard input; without echo when it is a terminal,
 // after showing prompt there. Nothing at end of input.

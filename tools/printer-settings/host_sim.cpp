@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -88,6 +89,19 @@ std::string FromArgument(const char* argument) { return argument; }
 std::size_t MostBytesPerUnit() { return 3; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
+std::FILE* CreateNewFile(const std::string& path, bool ownerOnly) {
+  const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
 
 std::optional<std::string> ReadSecretLine(const std::string& prompt) {
   termios saved{};

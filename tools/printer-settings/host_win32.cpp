@@ -4,6 +4,11 @@
 #undef AddPrinter
 #undef SetDefaultPrinter
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <iostream>
 
 #include "exit_status.h"
@@ -133,6 +138,30 @@ std::string FromArgument(const char* argument) {
 bool StandardOutputIsTerminal() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != FALSE;
+}
+
+std::FILE* CreateNewFile(const std::string& path, bool /*ownerOnly*/) {
+  // The new file takes its folder's access rights; CREATE_NEW refuses a
+  // name that exists, a link included.
+  HANDLE handle = CreateFileW(Wide(path, CP_UTF8).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? EEXIST
+            : error == ERROR_ACCESS_DENIED                              ? EACCES
+            : error == ERROR_PATH_NOT_FOUND                             ? ENOENT
+                                                                        : EIO;
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    errno = EIO;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return file;
 }
 
 std::optional<std::string> ReadSecretLine(const std::string& prompt) {
