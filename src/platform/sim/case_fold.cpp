@@ -99,6 +99,12 @@ char16_t UpperCase(char16_t c) {
   return static_cast<char16_t>(c + run->delta);
 }
 
+std::u16string UpperCased(std::u16string_view text) {
+  std::u16string upper(text);
+  for (char16_t& c : upper) c = UpperCase(c);
+  return upper;
+}
+
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {

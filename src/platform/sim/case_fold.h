@@ -20,6 +20,9 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b);
 inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
   return CompareNoCase(a, b) == 0;
 }
+// text with each unit upper-cased: two names are equal without case when
+// these are equal, and CompareNoCase orders them as these compare.
+std::u16string UpperCased(std::u16string_view text);
 
 // Marks a lone surrogate in what NextCodePoint returns.
 inline constexpr char32_t kLoneSurrogate = 0xFFFFFFFF;

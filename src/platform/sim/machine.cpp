@@ -2,6 +2,7 @@
 // through which the library reaches the installed machine.
 #include "platform/sim/machine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -21,15 +22,17 @@ namespace ps::sim {
 Machine::Impl::Impl() { RegistryTree::Initialise(state.registry); }
 
 PrinterRecord* Machine::Impl::FindPrinter(std::u16string_view name) {
-  for (auto& p : state.printers) {
-    if (EqualNoCase(p.name, name)) return &p;
-  }
-  return nullptr;
+  const auto& self = *this;
+  return const_cast<PrinterRecord*>(self.FindPrinter(name));
 }
 
 const PrinterRecord* Machine::Impl::FindPrinter(std::u16string_view name) const {
+  // Only the name asked for is upper-cased, unit by unit as it is compared.
   for (const auto& p : state.printers) {
-    if (EqualNoCase(p.name, name)) return &p;
+    if (p.folded.size() == name.size() &&
+        std::equal(name.begin(), name.end(), p.folded.begin(),
+                   [](char16_t c, char16_t upper) { return UpperCase(c) == upper; }))
+      return &p;
   }
   return nullptr;
 }
@@ -89,6 +92,7 @@ bool Machine::AddPrinter(const std::string& name, const DriverOptions& driver) {
   PrinterRecord p;
   p.id = impl_->state.nextPrinterId++;
   p.name = wide;
+  p.folded = UpperCased(wide);
   p.driver = driver;
   p.driverDefault = BuildDriverDefault(DeviceName(*impl_, wide), driver);
   impl_->state.printers.push_back(std::move(p));

@@ -44,6 +44,8 @@ struct RegistryState {
 struct PrinterRecord {
   std::uint64_t id = 0;
   std::u16string name;
+  // The name upper-cased, made with it: what a lookup by name compares.
+  std::u16string folded;
   DriverOptions driver;
   // The driver's default DEVMODE: 156 public bytes and driver.extraSize more.
   std::vector<std::uint8_t> driverDefault;

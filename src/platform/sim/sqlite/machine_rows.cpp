@@ -146,11 +146,8 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
   for (auto& [id, k] : keys) {
     if (k.children.size() < 2) continue;
     sorted.clear();
-    for (const std::uint64_t child : k.children) {
-      std::u16string upper = keys[child].name;
-      for (char16_t& c : upper) c = UpperCase(c);
-      sorted.emplace_back(std::move(upper), child);
-    }
+    for (const std::uint64_t child : k.children)
+      sorted.emplace_back(UpperCased(keys[child].name), child);
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t i = 0; i < sorted.size(); ++i) k.children[i] = sorted[i].second;
   }
@@ -166,6 +163,7 @@ bool Load(sqlite3* db, MachineState* out, std::int64_t* lastSeq, std::string* er
       PrinterRecord p;
       p.id = static_cast<std::uint64_t>(q.ColumnInt(0));
       p.name = ps::LeBytesToUtf16(q.ColumnBlob(1));
+      p.folded = UpperCased(p.name);
       const std::int64_t extra = q.ColumnInt(2);
       const std::int64_t offset = q.ColumnInt(3);
       if (extra < 0 || extra > 0xFFFF || offset < 0) return corrupt("a printer's driver");
