@@ -1,15 +1,16 @@
 # What `cmake --install` puts where: the library with its public headers, a
-# CMake package (find_package(PrinterSettings) gives the imported target
-# PrinterSettings::printersettings), a pkg-config file, the Python binding,
-# and the README and licence. The tool's own rules are beside it, in
-# tools/printer-settings/.
+# CMake package (find_package(PrinterSettings) gives the imported targets
+# PrinterSettings::printersettings, the C++ class, and
+# PrinterSettings::printersettings_c, the C functions), two pkg-config files
+# (printersettings, printersettings-c), the Python binding, and the README
+# and licence. The tool's own rules are beside it, in tools/printer-settings/.
 # Every path in the installed files is relative to the installed tree, so
 # the tree can be moved (or unpacked from a zip) anywhere.
 include(CMakePackageConfigHelpers)
 
 set(PS_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/PrinterSettings)
 
-install(TARGETS printersettings EXPORT PrinterSettingsTargets
+install(TARGETS printersettings printersettings_c EXPORT PrinterSettingsTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -57,8 +58,27 @@ install(FILES
 set(PS_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH PS_PC_TO_PREFIX /${PS_PC_DIR} /)
 string(REGEX REPLACE "/$" "" PS_PC_TO_PREFIX "${PS_PC_TO_PREFIX}")
+# Two of them: printersettings for the C++ class, printersettings-c for the C
+# functions. On Windows each names its import library by its path, so that
+# it links with -static too (which makes -l look for static archives only);
+# the C one is the import library whose 32-bit names carry their @N.
+if(WIN32)
+  set(PS_PC_LIBS "\${libdir}/libprintersettings.dll.a")
+  set(PS_PC_C_LIBS "\${libdir}/printersettings_c.lib")
+else()
+  set(PS_PC_LIBS "-L\${libdir} -lprintersettings")
+  set(PS_PC_C_LIBS "-L\${libdir} -lprintersettings")
+endif()
+set(PS_PC_NAME printersettings)
+set(PS_PC_DESCRIPTION "Reads and changes the settings of a virtual printer (the C++ class)")
+set(PS_PC_LINK ${PS_PC_LIBS})
 configure_file(cmake/printersettings.pc.in ${CMAKE_CURRENT_BINARY_DIR}/printersettings.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/printersettings.pc DESTINATION ${PS_PC_DIR})
+set(PS_PC_NAME printersettings-c)
+set(PS_PC_DESCRIPTION "Reads and changes the settings of a virtual printer (the C functions)")
+set(PS_PC_LINK ${PS_PC_C_LIBS})
+configure_file(cmake/printersettings.pc.in ${CMAKE_CURRENT_BINARY_DIR}/printersettings-c.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/printersettings.pc
+  ${CMAKE_CURRENT_BINARY_DIR}/printersettings-c.pc DESTINATION ${PS_PC_DIR})
 
 # The Python binding, ready for pip: its sources, with a copy of the library
 # inside the package, where the package looks for it first.

@@ -1,12 +1,15 @@
 #!/bin/bash
 # Installs a build of the library into a fresh prefix, moves the prefix (the
 # installed tree is relocatable), and builds and runs the host project
-# against it: with find_package, and with pkg-config from a Makefile.
-#   native.sh BUILD_DIR WORK_DIR [CXX]
+# against it: with find_package, and with pkg-config from a Makefile; each
+# route builds the C++ class's host and the C interface's hosts in C89 and
+# in C++.
+#   native.sh BUILD_DIR WORK_DIR [CXX [CC]]
 set -euo pipefail
 build=${1:?build directory}
 work=${2:?work directory}
 cxx=${3:-c++}
+cc=${4:-cc}
 here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
@@ -19,13 +22,16 @@ export PRINTER_SETTINGS_MACHINE=$work/machine.db
 
 echo "== find_package"
 cmake -S "$here" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
-"$work/cmake-build/consumer_host"
-"$work/cmake-build/consumer_stand_in"
+for host in consumer_host consumer_c_host consumer_cxx_c_host consumer_stand_in; do
+  "$work/cmake-build/$host"
+done
 
 echo "== pkg-config"
 mkdir -p "$work/make-build"
 PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name printersettings.pc)") \
-  make -s -C "$work/make-build" -f "$here/Makefile" VPATH="$here" CXX="$cxx" host
-"$work/make-build/host"
+  make -s -C "$work/make-build" -f "$here/Makefile" VPATH="$here" CXX="$cxx" CC="$cc"
+for host in host host_c host_cxx_c; do
+  "$work/make-build/$host"
+done

@@ -77,4 +77,4 @@ add_test(NAME consumer_zip
     ${CMAKE_TOOLCHAIN_FILE} ${CMAKE_CURRENT_BINARY_DIR}/consumer ${PS_WINE_STATE})
 set_tests_properties(consumer_zip PROPERTIES
   FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 300
-  PASS_REGULAR_EXPRESSION "compiler command.*orientation set and read back")
+  PASS_REGULAR_EXPRESSION "every route's hosts ran")
