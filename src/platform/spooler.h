@@ -33,6 +33,18 @@ class Spooler {
                                            char* deviceName, DevModeA* out, DevModeA* in,
                                            std::uint32_t mode) = 0;
 
+  // Level 4 only here: PrinterInfo4A records, the texts they point to after
+  // them. name null: this machine. A buffer too small fails with
+  // kErrorInsufficientBuffer and sets *needed; no printer at all succeeds
+  // with *needed and *returned 0.
+  virtual bool EnumPrintersA(std::uint32_t flags, char* name, std::uint32_t level,
+                             std::uint8_t* buffer, std::uint32_t size, std::uint32_t* needed,
+                             std::uint32_t* returned) = 0;
+  // The current user's default printer, its terminator included; *size in
+  // characters both ways. kErrorInsufficientBuffer with *size set when it
+  // does not fit; kErrorFileNotFound when the user has none.
+  virtual bool GetDefaultPrinterA(char* buffer, std::uint32_t* size) = 0;
+
   // Bracket one commit, from its read of the user's DEVMODE to its store, so
   // that a machine able to serialise writers does so for that span. Windows
   // offers no such lock: there the span is unguarded and these do nothing.

@@ -52,6 +52,7 @@ inline constexpr long kErrorAccessDenied = 5;
 inline constexpr long kErrorInvalidHandle = 6;
 inline constexpr long kErrorInvalidParameter = 87;
 inline constexpr long kErrorInsufficientBuffer = 122;
+inline constexpr long kErrorInvalidName = 123;
 inline constexpr long kErrorBadPathname = 161;
 inline constexpr long kErrorMoreData = 234;
 inline constexpr long kErrorNoMoreItems = 259;
@@ -151,6 +152,19 @@ struct PrinterInfo9 {
   DevModeA* pDevMode;
 };
 static_assert(sizeof(PrinterInfo9) == sizeof(void*));
+
+// PRINTER_INFO_4A: the printer's name, its server's (null for a local
+// printer) and its attributes.
+struct PrinterInfo4A {
+  char* pPrinterName;
+  char* pServerName;
+  std::uint32_t Attributes;
+};
+
+// EnumPrintersA's flags and PRINTER_INFO_4A's attributes.
+inline constexpr std::uint32_t kPrinterEnumLocal = 0x00000002;
+inline constexpr std::uint32_t kPrinterEnumConnections = 0x00000004;
+inline constexpr std::uint32_t kPrinterAttributeLocal = 0x00000040;
 
 // PRINTER_DEFAULTSA.
 struct PrinterDefaultsA {

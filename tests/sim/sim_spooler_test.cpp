@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/machine.h"
+#include "platform/sim/persistent_store.h"
 
 namespace ps::sim {
 namespace {
@@ -390,6 +391,79 @@ TEST_F(SimSpoolerTest, CountsPerModeAndReset) {
   EXPECT_EQ(m_.Counts(kPrinter), expected);
   m_.ResetCounts();
   EXPECT_EQ(m_.Counts(kPrinter), SpoolerCounts{});
+}
+
+// EnumPrintersA level 4: the records, then the names they point to; a size
+// query and a buffer one byte short write nothing.
+TEST_F(SimSpoolerTest, EnumPrintersListsEachPrinterOnceWithItsSizeQuery) {
+  ASSERT_TRUE(m_.AddPrinter("Second"));
+  const std::uint32_t flags = kPrinterEnumLocal | kPrinterEnumConnections;
+  std::uint32_t needed = 0;
+  std::uint32_t count = 77;
+  sp().SetLastError(0);
+  EXPECT_FALSE(sp().EnumPrintersA(flags, nullptr, 4, nullptr, 0, &needed, &count));
+  EXPECT_EQ(sp().GetLastError(), 122u);
+  EXPECT_EQ(count, 0u);
+  const std::size_t want = 2 * sizeof(PrinterInfo4A) + std::strlen(kPrinter) + 1 + 7;
+  ASSERT_EQ(needed, want);
+
+  Bytes buffer(want + 16, kSentinel);
+  EXPECT_FALSE(sp().EnumPrintersA(flags, nullptr, 4, buffer.data(), needed - 1, &needed, &count));
+  EXPECT_EQ(Bytes(buffer.size(), kSentinel), buffer) << "a buffer too small is left untouched";
+
+  ASSERT_TRUE(sp().EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 2u);
+  std::vector<std::string> names;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PrinterInfo4A info;
+    std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
+    ASSERT_NE(info.pPrinterName, nullptr);
+    names.push_back(info.pPrinterName);
+    EXPECT_EQ(info.pServerName, nullptr);
+    EXPECT_EQ(info.Attributes, kPrinterAttributeLocal);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{kPrinter, "Second"}));
+  for (std::size_t i = want; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], kSentinel) << i;
+
+  struct Refused {
+    std::uint32_t level;
+    const char* server;
+    std::uint32_t error;
+  };
+  for (const Refused& r : {Refused{2, nullptr, 124}, Refused{4, "\\\\server", 123}}) {
+    EXPECT_FALSE(sp().EnumPrintersA(flags, const_cast<char*>(r.server), r.level, buffer.data(),
+                                    needed, &needed, &count));
+    EXPECT_EQ(sp().GetLastError(), r.error) << r.level;
+  }
+  // Connections only: the stand-in has none.
+  EXPECT_TRUE(sp().EnumPrintersA(kPrinterEnumConnections, nullptr, 4, nullptr, 0, &needed, &count));
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(count, 0u);
+}
+
+// GetDefaultPrinterA reads the user's "Device" value up to its comma.
+TEST_F(SimSpoolerTest, GetDefaultPrinterGivesTheDeviceValuesNameWithItsSizeQuery) {
+  char buffer[32];
+  std::uint32_t size = sizeof buffer;
+  EXPECT_FALSE(sp().GetDefaultPrinterA(buffer, &size));
+  EXPECT_EQ(sp().GetLastError(), 2u) << "no default printer";
+
+  SetDefaultPrinterOf(m_, kPrinter);
+  const auto want = static_cast<std::uint32_t>(std::strlen(kPrinter) + 1);
+  size = 0;
+  EXPECT_FALSE(sp().GetDefaultPrinterA(nullptr, &size));
+  EXPECT_EQ(sp().GetLastError(), 122u);
+  EXPECT_EQ(size, want);
+  std::memset(buffer, kSentinel, sizeof buffer);
+  size = want - 1;
+  EXPECT_FALSE(sp().GetDefaultPrinterA(buffer, &size));
+  EXPECT_EQ(size, want);
+  for (const char c : buffer) EXPECT_EQ(static_cast<std::uint8_t>(c), kSentinel);
+  size = want;
+  ASSERT_TRUE(sp().GetDefaultPrinterA(buffer, &size));
+  EXPECT_STREQ(buffer, kPrinter);
+  EXPECT_EQ(size, want);
+  EXPECT_EQ(static_cast<std::uint8_t>(buffer[want]), kSentinel);
 }
 
 TEST_F(SimSpoolerTest, LastErrorIsPerThread) {

@@ -7,14 +7,10 @@
 #include "platform/sim/persistent_store.h"
 
 namespace ps::sim {
-namespace {
-
-constexpr const char* kDeviceKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
-
-}  // namespace
 
 std::string DefaultPrinterOf(const Machine& machine) {
-  const auto value = machine.ReadValue(Hive::CurrentUser, View::Default, kDeviceKey, "Device");
+  const auto value =
+      machine.ReadValue(Hive::CurrentUser, View::Default, kDefaultPrinterKey, "Device");
   if (!value) return {};
   std::u16string text;
   for (const char16_t unit : ps::LeBytesToUtf16(value->bytes)) {
@@ -29,7 +25,7 @@ std::string DefaultPrinterOf(const Machine& machine) {
 }
 
 void SetDefaultPrinterOf(Machine& machine, const std::string& printer) {
-  machine.WriteString(Hive::CurrentUser, View::Default, kDeviceKey, "Device",
+  machine.WriteString(Hive::CurrentUser, View::Default, kDefaultPrinterKey, "Device",
                       printer + ",winspool,Ne00:");
 }
 

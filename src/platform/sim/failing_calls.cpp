@@ -146,6 +146,16 @@ class Spooler final : public platform::Spooler {
       return InstalledSpooler().DocumentPropertiesA(window, handle, deviceName, out, in, mode);
     });
   }
+  bool EnumPrintersA(std::uint32_t flags, char* name, std::uint32_t level, std::uint8_t* buffer,
+                     std::uint32_t size, std::uint32_t* needed, std::uint32_t* returned) override {
+    return FailInsteadOfThrowing(false, [&] {
+      return InstalledSpooler().EnumPrintersA(flags, name, level, buffer, size, needed, returned);
+    });
+  }
+  bool GetDefaultPrinterA(char* buffer, std::uint32_t* size) override {
+    return FailInsteadOfThrowing(
+        false, [&] { return InstalledSpooler().GetDefaultPrinterA(buffer, size); });
+  }
   bool BeginUpdate(PrinterHandle handle) override {
     return FailInsteadOfThrowing(false, [&] { return InstalledSpooler().BeginUpdate(handle); });
   }

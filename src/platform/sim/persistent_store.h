@@ -29,6 +29,11 @@ namespace ps::sim {
 // MachineStore, DefaultStore, the default printer) is in
 // printer_settings_sim.h.
 
+// Where the default printer is kept, as Windows keeps it: the current
+// user's key of this path, value "Device", "name,winspool,Ne00:".
+inline constexpr const char* kDefaultPrinterKey =
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+
 // ---- Inside the stand-in ----------------------------------------------------
 // The default machine, behind the platform accessors while no machine is
 // installed: the kept one, or, when its file cannot be used, a machine

@@ -1,13 +1,16 @@
 #include "platform/sim/sim_spooler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/le_bytes.h"
 #include "platform/sim/case_fold.h"
 #include "platform/sim/machine_hooks.h"
 #include "platform/sim/machine_impl.h"
+#include "platform/sim/persistent_store.h"
 #include "platform/sim/sim_driver.h"
 
 namespace ps::sim {
@@ -230,6 +233,93 @@ std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handl
 
 // The machine's span, whichever printer: a keeper of the machine keeps it
 // whole.
+bool SimSpooler::EnumPrintersA(std::uint32_t flags, char* name, std::uint32_t level,
+                               std::uint8_t* buffer, std::uint32_t size, std::uint32_t* needed,
+                               std::uint32_t* returned) {
+  ReadCall call(m_, Reading::Opening);
+  if (needed == nullptr || returned == nullptr) {
+    Fail(kRpcNullRefPointer);
+    return false;
+  }
+  *returned = 0;
+  if (level != 4) {
+    Fail(kErrorInvalidLevel);
+    return false;
+  }
+  // The stand-in has no print servers to ask, and no connections.
+  if (name != nullptr && *name != '\0') {
+    Fail(platform::kErrorInvalidName);
+    return false;
+  }
+  std::vector<std::string> names;
+  if ((flags & platform::kPrinterEnumLocal) != 0) {
+    for (const PrinterRecord& p : m_.state.printers)
+      names.push_back(m_.codePages.ToNarrow(platform::kCpAcp, p.name));
+  }
+  std::size_t total = names.size() * sizeof(platform::PrinterInfo4A);
+  for (const std::string& n : names) total += n.size() + 1;
+  *needed = static_cast<std::uint32_t>(total);
+  if (total > size || (total > 0 && buffer == nullptr)) {
+    Fail(platform::kErrorInsufficientBuffer);
+    return false;
+  }
+  // The records first, the names after them, as the spooler lays them out.
+  std::size_t text = names.size() * sizeof(platform::PrinterInfo4A);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    char* at = reinterpret_cast<char*>(buffer + text);
+    std::memcpy(at, names[i].c_str(), names[i].size() + 1);
+    text += names[i].size() + 1;
+    const platform::PrinterInfo4A info{at, nullptr, platform::kPrinterAttributeLocal};
+    std::memcpy(buffer + i * sizeof info, &info, sizeof info);
+  }
+  *returned = static_cast<std::uint32_t>(names.size());
+  return true;
+}
+
+bool SimSpooler::GetDefaultPrinterA(char* buffer, std::uint32_t* size) {
+  ReadCall call(m_, Reading::Opening);
+  if (size == nullptr) {
+    Fail(platform::kErrorInvalidParameter);
+    return false;
+  }
+  // Where Windows keeps it: the user's "Device" value, "name,winspool,Ne00:".
+  platform::HKey key = 0;
+  if (m_.registry.OpenKeyExA(platform::kHkeyCurrentUser, kDefaultPrinterKey, 0,
+                             platform::kKeyQueryValue, &key) != platform::kErrorSuccess) {
+    Fail(platform::kErrorFileNotFound);
+    return false;
+  }
+  std::uint32_t type = 0;
+  std::uint32_t bytes = 0;
+  long status = m_.registry.QueryValueExW(key, u"Device", nullptr, &type, nullptr, &bytes);
+  std::vector<std::uint8_t> data(bytes);
+  if (status == platform::kErrorSuccess && bytes > 0)
+    status = m_.registry.QueryValueExW(key, u"Device", nullptr, &type, data.data(), &bytes);
+  m_.registry.CloseKey(key);
+  std::u16string device;
+  if (status == platform::kErrorSuccess && type == platform::kRegSz) {
+    data.resize(std::min<std::size_t>(bytes, data.size()));
+    for (const char16_t unit : LeBytesToUtf16(data)) {
+      if (unit == 0 || unit == u',') break;
+      device.push_back(unit);
+    }
+  }
+  if (device.empty()) {
+    Fail(platform::kErrorFileNotFound);
+    return false;
+  }
+  const std::string narrow = m_.codePages.ToNarrow(platform::kCpAcp, device);
+  const auto wanted = static_cast<std::uint32_t>(narrow.size() + 1);
+  if (buffer == nullptr || *size < wanted) {
+    *size = wanted;
+    Fail(platform::kErrorInsufficientBuffer);
+    return false;
+  }
+  std::memcpy(buffer, narrow.c_str(), wanted);
+  *size = wanted;
+  return true;
+}
+
 bool SimSpooler::BeginUpdate(PrinterHandle) { return BeginSpan(m_); }
 bool SimSpooler::EndUpdate(PrinterHandle) { return EndSpan(m_); }
 

@@ -29,6 +29,9 @@ class SimSpooler final : public platform::Spooler {
   std::int32_t DocumentPropertiesA(std::uintptr_t window, platform::PrinterHandle handle,
                                    char* deviceName, platform::DevModeA* out,
                                    platform::DevModeA* in, std::uint32_t mode) override;
+  bool EnumPrintersA(std::uint32_t flags, char* name, std::uint32_t level, std::uint8_t* buffer,
+                     std::uint32_t size, std::uint32_t* needed, std::uint32_t* returned) override;
+  bool GetDefaultPrinterA(char* buffer, std::uint32_t* size) override;
   bool BeginUpdate(platform::PrinterHandle handle) override;
   bool EndUpdate(platform::PrinterHandle handle) override;
   std::uint32_t GetLastError() override;

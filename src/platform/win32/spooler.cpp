@@ -51,6 +51,23 @@ class Win32Spooler final : public Spooler {
                                  ToDevMode(out), ToDevMode(in), mode);
   }
 
+  bool EnumPrintersA(std::uint32_t flags, char* name, std::uint32_t level, std::uint8_t* buffer,
+                     std::uint32_t size, std::uint32_t* needed, std::uint32_t* returned) override {
+    DWORD got = 0;
+    DWORD count = 0;
+    const BOOL ok = ::EnumPrintersA(flags, name, level, buffer, size, &got, &count);
+    if (needed != nullptr) *needed = got;
+    if (returned != nullptr) *returned = count;
+    return ok != FALSE;
+  }
+
+  bool GetDefaultPrinterA(char* buffer, std::uint32_t* size) override {
+    DWORD chars = size != nullptr ? *size : 0;
+    const BOOL ok = ::GetDefaultPrinterA(buffer, size != nullptr ? &chars : nullptr);
+    if (size != nullptr) *size = chars;
+    return ok != FALSE;
+  }
+
   std::uint32_t GetLastError() override { return ::GetLastError(); }
   void SetLastError(std::uint32_t error) override { ::SetLastError(error); }
 };
