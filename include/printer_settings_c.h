@@ -6,8 +6,12 @@
  *
  * Conventions shared by every function:
  * - Each returns a status, PS_OK or one of the PS_E_ codes below;
- *   ps_error_text gives a sentence for each. Outputs are written only on
- *   PS_OK (and, for a result that does not fit, the size it needs).
+ *   ps_error_text gives a sentence for each, and ps_last_error_message the
+ *   detail of the thread's last call. Outputs are written only on PS_OK
+ *   (and, for a result that does not fit, the size it needs). The block
+ *   above each function lists the statuses it returns besides PS_OK;
+ *   PS_E_NO_MEMORY may come from any call that returns a status.
+ * - A call that refuses a value stores nothing.
  * - Text is UTF-8 both ways. The private record holds UTF-16, so its texts
  *   travel without loss. The printer name, the page header and footer and the
  *   name of a paper to delete go through the narrow (ANSI code page) calls of
@@ -108,8 +112,34 @@ extern "C" {
  * snapshot holds: use ps_get_ and ps_set_ on the printer. */
 #define PS_E_NOT_IN_DEVMODE 14
 
-/* A sentence for the code, in English, constant; never null. */
+/* ps_error_text: a sentence for the code, in English; "unknown status" for
+ * a code not listed here. Never null; constant data of the library. */
 PS_C_API const char* PS_CALL ps_error_text(int status);
+
+/* ps_last_error_message: what the thread's last call that returns a status
+ * refused and why, in English, naming the setting, the value and the rule
+ * where there are such ("ftp-port: 70000 is outside 0..65535",
+ * "image-format: \"tif\" is none of bmp, png, ..."); empty after PS_OK.
+ * Never null. Kept per thread: valid until the same thread's next call of
+ * a function that returns a status; ps_error_text, ps_version, the schema
+ * calls and the release functions leave it as it is. */
+PS_C_API const char* PS_CALL ps_last_error_message(void);
+
+/* ---- Version ----------------------------------------------------------- */
+
+/* The version of this header. A host may compare them with what
+ * ps_version reports of the library it loaded: the same major version (and
+ * the ABI version in the library's file name) keeps every function and
+ * record of this header. */
+#define PS_VERSION_MAJOR 0
+#define PS_VERSION_MINOR 2
+#define PS_VERSION_PATCH 0
+#define PS_VERSION "0.2.0"
+
+/* ps_version: the loaded library's version as text ("0.2.0"), constant data
+ * of the library; each number also goes to its output when that is not
+ * null. Never fails. */
+PS_C_API const char* PS_CALL ps_version(int* major, int* minor, int* patch);
 
 /* ---- The schema -------------------------------------------------------- */
 
@@ -162,33 +192,101 @@ typedef struct ps_setting_info {
   int writable; /* zero: read only */
 } ps_setting_info;
 
-/* Entries 0 .. ps_schema_count() - 1, or null past the end. */
+/* ps_schema_count, ps_schema_entry: entries 0 .. ps_schema_count() - 1, or
+ * null past the end; constant data of the library. Never fail. */
 PS_C_API unsigned PS_CALL ps_schema_count(void);
 PS_C_API const ps_setting_info* PS_CALL ps_schema_entry(unsigned index);
-/* The entry of that name, or null. */
+/* ps_schema_find: the entry of that name, or null (a null name too). */
 PS_C_API const ps_setting_info* PS_CALL ps_schema_find(const char* name);
 
 /* ---- Printers ---------------------------------------------------------- */
 
 typedef struct ps_printer ps_printer;
 
-/* Opens a handle for the printer, after checking that the printer can be
- * opened: PS_E_NO_SUCH_PRINTER otherwise. *printer is null unless PS_OK.
- * Close it with ps_close. */
+/* One printer of the machine. */
+typedef struct ps_printer_entry {
+  char name[768]; /* UTF-8; what ps_open takes */
+  int is_default; /* non-zero for the current user's default printer */
+} ps_printer_entry;
+
+/* ps_list_printers: the machine's printers (local ones and connections), in
+ * the spooler's order. *count receives how many there are; fewer than that
+ * in `capacity` gets PS_E_BUFFER_TOO_SMALL and writes no entry (printers
+ * may be null then, to ask for the count).
+ * Statuses: PS_E_INVALID_ARGUMENT (count null), PS_E_BUFFER_TOO_SMALL,
+ * PS_E_STORE_UNREACHABLE (the spooler did not answer). */
+PS_C_API int PS_CALL ps_list_printers(ps_printer_entry* printers, size_t capacity, size_t* count);
+
+/* ps_default_printer: the current user's default printer's name, UTF-8, by
+ * the size-query convention above.
+ * Statuses: PS_E_NO_SUCH_PRINTER (the user has none), PS_E_BUFFER_TOO_SMALL,
+ * PS_E_STORE_UNREACHABLE (the spooler did not answer). */
+PS_C_API int PS_CALL ps_default_printer(char* buffer, size_t size, size_t* needed);
+
+/* ps_open: a handle for the printer of that name (UTF-8), or for the
+ * current user's default printer when name is null, after checking that the
+ * printer can be opened. *printer is null unless PS_OK; the caller owns the
+ * handle and releases it with ps_close.
+ * Statuses: PS_E_INVALID_ARGUMENT (printer null, name not UTF-8),
+ * PS_E_NOT_REPRESENTABLE (the name has a character the ANSI code page
+ * lacks), PS_E_NO_SUCH_PRINTER (no printer opens under the name; name null
+ * and the user has no default printer), PS_E_STORE_UNREACHABLE (name null
+ * and the default could not be asked). */
 PS_C_API int PS_CALL ps_open(const char* name, ps_printer** printer);
-/* A null handle is ignored. */
+/* ps_close: releases the handle (and nothing else: every setter has stored
+ * its value already). A null handle is ignored. */
 PS_C_API void PS_CALL ps_close(ps_printer* printer);
+
+/* ps_reset: stores the printer's own default DEVMODE as the user's (every
+ * DEVMODE setting back to the printer's default; the registry-kept ones
+ * stay) and announces the change. *changed (when not null) receives 1 when
+ * that changed the user's DEVMODE, 0 when it already was the default (under
+ * Wine, which keeps one DEVMODE for both, always; nothing stored then).
+ * Statuses: PS_E_INVALID_ARGUMENT (printer null), PS_E_NOT_APPLICABLE (the
+ * platform keeps no default of the printer apart from the user's),
+ * PS_E_NO_SUCH_PRINTER, PS_E_STORE_UNREACHABLE (its DEVMODE cannot be
+ * read), PS_E_NOT_STORED (the spooler did not store it; nothing changed). */
+PS_C_API int PS_CALL ps_reset(ps_printer* printer, int* changed);
 
 /* ---- Settings by name -------------------------------------------------- */
 
+/* ps_get_int, ps_get_bool: the number of an integer, boolean (0 or 1),
+ * enumeration or paper setting (ps_get_bool: boolean settings only), read
+ * from its store.
+ * Statuses: PS_E_INVALID_ARGUMENT (a null argument), PS_E_NO_SUCH_SETTING,
+ * PS_E_WRONG_TYPE, PS_E_NO_SUCH_PRINTER (the printer is gone),
+ * PS_E_STORE_UNREACHABLE. */
 PS_C_API int PS_CALL ps_get_int(ps_printer* printer, const char* setting, int* value);
-PS_C_API int PS_CALL ps_set_int(ps_printer* printer, const char* setting, int value);
-/* *value is 0 or 1; a setter stores any non-zero value as 1. */
 PS_C_API int PS_CALL ps_get_bool(ps_printer* printer, const char* setting, int* value);
+
+/* ps_set_int, ps_set_bool: stores the number, in one transaction
+ * (ps_set_bool: boolean settings only, any non-zero value stored as 1; a
+ * boolean also takes ps_set_int of 0 or 1).
+ * Statuses: PS_E_INVALID_ARGUMENT (printer or setting null),
+ * PS_E_NO_SUCH_SETTING, PS_E_WRONG_TYPE, PS_E_READ_ONLY, PS_E_OUT_OF_RANGE
+ * (outside ps_setting_info's minimum..maximum), PS_E_NO_SUCH_PAPER
+ * (page-size: no paper of that id), PS_E_NOT_APPLICABLE (page-width,
+ * page-height: the paper is not the custom-size one), PS_E_NO_SUCH_PRINTER,
+ * PS_E_STORE_UNREACHABLE, PS_E_NOT_STORED. */
+PS_C_API int PS_CALL ps_set_int(ps_printer* printer, const char* setting, int value);
 PS_C_API int PS_CALL ps_set_bool(ps_printer* printer, const char* setting, int value);
-/* Text settings; an enumeration's name; a paper's name. */
+
+/* ps_get_text: a text setting, an enumeration's name (its number in decimal
+ * when it has none), or a paper's name (its id in decimal when the catalogue
+ * lacks it), UTF-8, by the size-query convention above.
+ * Statuses: PS_E_INVALID_ARGUMENT (printer or setting null),
+ * PS_E_NO_SUCH_SETTING, PS_E_WRONG_TYPE, PS_E_BUFFER_TOO_SMALL,
+ * PS_E_NO_SUCH_PRINTER, PS_E_STORE_UNREACHABLE. */
 PS_C_API int PS_CALL ps_get_text(ps_printer* printer, const char* setting, char* buffer,
                                  size_t size, size_t* needed);
+
+/* ps_set_text: stores a text setting, an enumeration's value by name or a
+ * paper by name (UTF-8), in one transaction.
+ * Statuses: PS_E_INVALID_ARGUMENT (a null argument, text not UTF-8),
+ * PS_E_NO_SUCH_SETTING, PS_E_WRONG_TYPE, PS_E_READ_ONLY, PS_E_OUT_OF_RANGE
+ * (an unknown name, a text longer than text_capacity), PS_E_NO_SUCH_PAPER,
+ * PS_E_NOT_REPRESENTABLE (a registry-kept text the ANSI code page cannot
+ * hold), PS_E_NO_SUCH_PRINTER, PS_E_STORE_UNREACHABLE, PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_set_text(ps_printer* printer, const char* setting, const char* value);
 
 /* ---- The paper catalogue ----------------------------------------------- */
@@ -200,18 +298,28 @@ typedef struct ps_paper {
   char name[96]; /* UTF-8, at most 31 UTF-16 units */
 } ps_paper;
 
-/* The built-in papers, the custom ones and the custom-size paper, in the
- * catalogue's order. *count receives how many there are; fewer than that
- * in `capacity` gets PS_E_BUFFER_TOO_SMALL (papers may be null then). */
+/* ps_list_papers: the built-in papers, the custom ones and the custom-size
+ * paper, in the catalogue's order. *count receives how many there are; fewer
+ * than that in `capacity` gets PS_E_BUFFER_TOO_SMALL and writes no entry
+ * (papers may be null then).
+ * Statuses: PS_E_INVALID_ARGUMENT (printer or count null),
+ * PS_E_BUFFER_TOO_SMALL, PS_E_STORE_UNREACHABLE. */
 PS_C_API int PS_CALL ps_list_papers(ps_printer* printer, ps_paper* papers, size_t capacity,
                                     size_t* count);
-/* Creates the custom paper, or resizes the one of that name, in tenths of a
- * millimetre; *id (when not null) receives its id. */
+/* ps_add_paper: creates the custom paper, or resizes the one of that name,
+ * in tenths of a millimetre; *id (when not null) receives its id.
+ * Statuses: PS_E_INVALID_ARGUMENT (printer or name null, name not UTF-8),
+ * PS_E_OUT_OF_RANGE (a name of no or more than 31 UTF-16 units or with a
+ * backslash; a size the registry cannot hold), PS_E_STORE_UNREACHABLE,
+ * PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_add_paper(ps_printer* printer, const char* name, int width, int height,
                                   int* id);
-/* Deletes the custom paper; PS_E_NO_SUCH_PAPER when there is none. */
+/* ps_delete_paper: deletes the custom paper of that name.
+ * Statuses: PS_E_INVALID_ARGUMENT, PS_E_NO_SUCH_PAPER (no custom paper of
+ * that name), PS_E_NOT_REPRESENTABLE, PS_E_STORE_UNREACHABLE,
+ * PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_delete_paper(ps_printer* printer, const char* name);
-/* Selects the paper of that name: ps_set_text of "page-size". */
+/* ps_select_paper: ps_set_text of "page-size", with its statuses. */
 PS_C_API int PS_CALL ps_select_paper(ps_printer* printer, const char* name);
 
 /* ---- Page header and footer -------------------------------------------- */
@@ -229,10 +337,16 @@ typedef struct ps_page_band {
   int edge_margin; /* the header's top margin, the footer's bottom margin */
 } ps_page_band;
 
-/* A band never written reads as empty texts and zeros. */
+/* ps_get_page_band: one band; a band never written reads as empty texts
+ * and zeros.
+ * Statuses: PS_E_INVALID_ARGUMENT (a null argument, a band neither
+ * PS_BAND_HEADER nor PS_BAND_FOOTER), PS_E_STORE_UNREACHABLE. */
 PS_C_API int PS_CALL ps_get_page_band(ps_printer* printer, int band, ps_page_band* value);
-/* Writes all five values; the numbers are kept to 16 bits signed
- * (PS_E_OUT_OF_RANGE otherwise). */
+/* ps_set_page_band: writes all five values.
+ * Statuses: PS_E_INVALID_ARGUMENT (a null argument, an unknown band, texts
+ * without a terminator or not UTF-8), PS_E_OUT_OF_RANGE (a number beyond 16
+ * bits signed, a text too long for the key), PS_E_NOT_REPRESENTABLE,
+ * PS_E_STORE_UNREACHABLE, PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_set_page_band(ps_printer* printer, int band, const ps_page_band* value);
 
 /* ---- Edits and snapshots ---------------------------------------------- */
@@ -246,43 +360,78 @@ PS_C_API int PS_CALL ps_set_page_band(ps_printer* printer, int band, const ps_pa
  * nothing when they refuse one; the getters read the edit's copy. */
 typedef struct ps_edit ps_edit;
 
-/* *edit is null unless PS_OK; PS_E_STORE_UNREACHABLE when the DEVMODE cannot
- * be read. End it with ps_edit_commit and ps_edit_abandon, or ps_edit_abandon
- * alone. */
+/* ps_edit_begin: reads the printer's DEVMODE once into a new edit. *edit is
+ * null unless PS_OK; the caller owns the edit and releases it with
+ * ps_edit_free, committed or not. The edit keeps its own copy of the
+ * printer's name: closing the printer first is allowed.
+ * Statuses: PS_E_INVALID_ARGUMENT (a null argument), PS_E_NO_SUCH_PRINTER,
+ * PS_E_STORE_UNREACHABLE (the DEVMODE cannot be read). */
 PS_C_API int PS_CALL ps_edit_begin(ps_printer* printer, ps_edit** edit);
+/* ps_edit_get_int, ps_edit_get_bool, ps_edit_get_text: as ps_get_, from the
+ * edit's copy.
+ * Statuses: PS_E_INVALID_ARGUMENT, PS_E_NO_SUCH_SETTING, PS_E_WRONG_TYPE,
+ * PS_E_NOT_IN_DEVMODE, PS_E_BUFFER_TOO_SMALL (text), PS_E_STORE_UNREACHABLE
+ * (a private-record setting of a DEVMODE without one; a paper's name when
+ * the catalogue cannot be read). */
 PS_C_API int PS_CALL ps_edit_get_int(ps_edit* edit, const char* setting, int* value);
-PS_C_API int PS_CALL ps_edit_set_int(ps_edit* edit, const char* setting, int value);
 PS_C_API int PS_CALL ps_edit_get_bool(ps_edit* edit, const char* setting, int* value);
-PS_C_API int PS_CALL ps_edit_set_bool(ps_edit* edit, const char* setting, int value);
 PS_C_API int PS_CALL ps_edit_get_text(ps_edit* edit, const char* setting, char* buffer, size_t size,
                                       size_t* needed);
+/* ps_edit_set_int, ps_edit_set_bool, ps_edit_set_text: as ps_set_, on the
+ * edit's copy; nothing is stored before ps_edit_commit.
+ * Statuses: PS_E_INVALID_ARGUMENT, PS_E_NO_SUCH_SETTING, PS_E_WRONG_TYPE,
+ * PS_E_NOT_IN_DEVMODE, PS_E_READ_ONLY, PS_E_OUT_OF_RANGE,
+ * PS_E_NO_SUCH_PAPER, PS_E_NOT_APPLICABLE, PS_E_STORE_UNREACHABLE. */
+PS_C_API int PS_CALL ps_edit_set_int(ps_edit* edit, const char* setting, int value);
+PS_C_API int PS_CALL ps_edit_set_bool(ps_edit* edit, const char* setting, int value);
 PS_C_API int PS_CALL ps_edit_set_text(ps_edit* edit, const char* setting, const char* value);
-/* Stores what the edit set: PS_OK, or PS_E_NOT_STORED (the printer is gone,
- * the driver refused the DEVMODE, the spooler did not store it) with nothing
- * stored and the edit's changes kept, so it may be committed again. An edit
- * that set nothing stores nothing and returns PS_OK. After PS_OK the edit
- * holds what was stored. */
+/* ps_edit_commit: stores what the edit set. An edit that set nothing stores
+ * nothing and returns PS_OK. After PS_OK the edit holds what was stored; it
+ * still is the caller's to free.
+ * Statuses: PS_E_INVALID_ARGUMENT (edit null), PS_E_NOT_STORED (the printer
+ * is gone, the driver refused the DEVMODE, the spooler did not store it:
+ * nothing stored, the edit's changes kept, so it may be committed again). */
 PS_C_API int PS_CALL ps_edit_commit(ps_edit* edit);
-/* The settings the edit set whose value the driver's merge changed at the
- * last ps_edit_commit (also when the store then failed): their number, and
- * the name of each, index 0 .. count - 1 (null past the end). The names are
- * constant data of the library. */
+/* ps_edit_changed_count, ps_edit_changed_name: the settings the edit set
+ * whose value the driver's merge changed at the last ps_edit_commit (also
+ * when the store then failed): their number, and the name of each, index
+ * 0 .. count - 1 (null past the end, and for a null edit). The names are
+ * constant data of the library. Never fail. */
 PS_C_API unsigned PS_CALL ps_edit_changed_count(ps_edit* edit);
 PS_C_API const char* PS_CALL ps_edit_changed_name(ps_edit* edit, unsigned index);
-/* Frees the edit; stores nothing of what was not committed. A null edit is
- * ignored. */
+/* ps_edit_job_devmode: the DEVMODE of one print job with the edit's
+ * settings: what the edit set, applied to a fresh read of the user's
+ * DEVMODE and merged by the driver as ps_edit_commit would merge it, but
+ * neither stored nor announced, so the user's defaults stay as they are.
+ * The bytes (the public part and the driver's extra bytes, *needed of them)
+ * go to the caller's buffer by the size-query convention above, for
+ * CreateDC, ResetDC or DocumentProperties as a DEVMODEA; each call merges
+ * anew.
+ * Statuses: PS_E_INVALID_ARGUMENT (edit null), PS_E_BUFFER_TOO_SMALL,
+ * PS_E_NO_SUCH_PRINTER, PS_E_STORE_UNREACHABLE (the DEVMODE cannot be
+ * read), PS_E_NOT_STORED (the driver refused the merged DEVMODE). */
+PS_C_API int PS_CALL ps_edit_job_devmode(ps_edit* edit, void* buffer, size_t size, size_t* needed);
+/* ps_edit_free: releases the edit, committed or not; stores nothing of what
+ * was not committed. A null edit is ignored. */
+PS_C_API void PS_CALL ps_edit_free(ps_edit* edit);
+/* ps_edit_abandon: the former name of ps_edit_free, kept as a synonym. */
 PS_C_API void PS_CALL ps_edit_abandon(ps_edit* edit);
 
 /* A snapshot: every DEVMODE-kept setting read from one read of the DEVMODE.
  * Registry-kept settings get PS_E_NOT_IN_DEVMODE. */
 typedef struct ps_snapshot ps_snapshot;
 
+/* ps_snapshot_take: reads the printer's DEVMODE once. *snapshot is null
+ * unless PS_OK; the caller owns it and releases it with ps_snapshot_free.
+ * Statuses: as ps_edit_begin. */
 PS_C_API int PS_CALL ps_snapshot_take(ps_printer* printer, ps_snapshot** snapshot);
+/* ps_snapshot_get_int, ps_snapshot_get_bool, ps_snapshot_get_text: as
+ * ps_edit_get_, from the snapshot's read, with their statuses. */
 PS_C_API int PS_CALL ps_snapshot_get_int(ps_snapshot* snapshot, const char* setting, int* value);
 PS_C_API int PS_CALL ps_snapshot_get_bool(ps_snapshot* snapshot, const char* setting, int* value);
 PS_C_API int PS_CALL ps_snapshot_get_text(ps_snapshot* snapshot, const char* setting, char* buffer,
                                           size_t size, size_t* needed);
-/* A null snapshot is ignored. */
+/* ps_snapshot_free: releases the snapshot. A null snapshot is ignored. */
 PS_C_API void PS_CALL ps_snapshot_free(ps_snapshot* snapshot);
 
 #ifdef __cplusplus

@@ -30,21 +30,34 @@ bool Suits(const Entry& e, Call call) {
   return false;
 }
 
+// What a call of that kind gives, for the message.
+const char* GivenBy(Call call) {
+  switch (call) {
+    case Call::Int:
+      return "a number";
+    case Call::Bool:
+      return "a flag";
+    case Call::Text:
+      break;
+  }
+  return "a text";
+}
+
 // Finds the entry for a call of this kind, as the place serves it.
 int Lookup(const Place& place, const char* setting, Call call, const Entry** entry) {
   if (!place.Present() || setting == nullptr) return PS_E_INVALID_ARGUMENT;
   *entry = schema::Find(setting);
-  if (*entry == nullptr) return PS_E_NO_SUCH_SETTING;
-  if (!Suits(**entry, call)) return PS_E_WRONG_TYPE;
+  if (*entry == nullptr) return UnknownSetting(setting);
+  if (!Suits(**entry, call)) return WrongType(**entry, GivenBy(call));
   return place.Admit(**entry);
 }
 
 // A value a setter may store: PS_E_READ_ONLY or PS_E_OUT_OF_RANGE otherwise;
 // a boolean call's value becomes 0 or 1.
 int CheckNumber(const Entry& e, Call call, int* value) {
-  if (!e.info.writable) return PS_E_READ_ONLY;
+  if (!e.info.writable) return ReadOnly(e);
   if (call == Call::Bool) *value = *value != 0 ? 1 : 0;
-  if (*value < e.info.minimum || *value > e.info.maximum) return PS_E_OUT_OF_RANGE;
+  if (*value < e.info.minimum || *value > e.info.maximum) return OutsideRange(e, *value);
   return PS_OK;
 }
 
@@ -55,7 +68,7 @@ int EnumerationValue(const Entry& e, const char* name, int* value) {
       return PS_OK;
     }
   }
-  return PS_E_OUT_OF_RANGE;
+  return UnknownValueName(e, name);
 }
 
 // An enumeration's name, or its number in decimal when it has none.
@@ -77,38 +90,43 @@ int PaperName(const ps_printer& printer, int id, std::string* text) {
   return WideToUtf8(paper->name, text);
 }
 
-// Selects a paper by id (name null) or by name, as the catalogue lists it now.
-int SelectPaper(Place& place, int id, const platform::WChar* name) {
+// Selects a paper by id (name null) or by name (utf8 as the caller gave it),
+// as the catalogue lists it now.
+int SelectPaper(Place& place, const Entry& e, int id, const platform::WChar* name,
+                const char* utf8) {
   papers::PaperCatalogue catalogue;
   if (const int status = Catalogue(place.Printer(), &catalogue); status != PS_OK) return status;
   const papers::PaperEntry* paper =
       name != nullptr ? catalogue.FindByName(name) : catalogue.FindById(id);
-  if (paper == nullptr) return PS_E_NO_SUCH_PAPER;
+  if (paper == nullptr) return UnknownPaper(e, id, utf8);
   edit::SettingChange c = edit::ChangeOf(PRINTER_SETTING_PAGE_SIZE);
   c.paper = *paper;
   c.byName = name != nullptr;
-  return place.Put(c, PS_E_NO_SUCH_PAPER);
+  const int status = place.Put(c, PS_E_NO_SUCH_PAPER);
+  return status == PS_E_NO_SUCH_PAPER ? UnknownPaper(e, id, utf8) : status;
 }
 
 int WriteNumber(Place& place, const Entry& e, int value) {
   if (e.info.store == PS_STORE_REGISTRY) return place.WriteRegistryNumber(e, value);
   switch (e.access) {
     case Access::PageSize:
-      return SelectPaper(place, value, nullptr);
+      return SelectPaper(place, e, value, nullptr, nullptr);
     case Access::PageWidth:
-    case Access::PageHeight:
-      return place.Put(edit::ChangeOf(e.setting, value), PS_E_NOT_APPLICABLE);
+    case Access::PageHeight: {
+      const int status = place.Put(edit::ChangeOf(e.setting, value), PS_E_NOT_APPLICABLE);
+      return status == PS_E_NOT_APPLICABLE ? NotCustomSize(e) : status;
+    }
     default:
       break;
   }
-  if (e.setting == schema::kNoSetting) return PS_E_READ_ONLY;
+  if (e.setting == schema::kNoSetting) return ReadOnly(e);
   return place.Put(edit::ChangeOf(e.setting, value), PS_E_STORE_UNREACHABLE);
 }
 
 int WriteRecordText(Place& place, const Entry& e, const char* utf8) {
   std::u16string wide;
   if (const int status = Utf8ToWide(utf8, &wide); status != PS_OK) return status;
-  if (wide.size() + 1 > e.info.text_capacity) return PS_E_OUT_OF_RANGE;
+  if (wide.size() + 1 > e.info.text_capacity) return TooLong(e, wide.size());
   edit::SettingChange c = edit::ChangeOf(e.setting);
   c.wide = std::move(wide);
   return place.Put(c, PS_E_OUT_OF_RANGE);
@@ -185,7 +203,7 @@ int SetText(Place& place, const char* setting, const char* value) {
   const Entry* e = nullptr;
   if (const int status = Lookup(place, setting, Call::Text, &e); status != PS_OK) return status;
   if (value == nullptr) return PS_E_INVALID_ARGUMENT;
-  if (!e->info.writable) return PS_E_READ_ONLY;
+  if (!e->info.writable) return ReadOnly(*e);
   switch (e->info.type) {
     case PS_TYPE_ENUMERATION: {
       int number = 0;
@@ -195,7 +213,7 @@ int SetText(Place& place, const char* setting, const char* value) {
     case PS_TYPE_PAPER: {
       std::u16string wide;
       if (const int status = Utf8ToWide(value, &wide); status != PS_OK) return status;
-      return SelectPaper(place, 0, wide.c_str());
+      return SelectPaper(place, *e, 0, wide.c_str(), value);
     }
     default:
       return e->info.store == PS_STORE_REGISTRY ? place.WriteRegistryText(*e, value)

@@ -49,7 +49,7 @@ class HeldPlace final : public Place {
   bool Present() const override { return impl_ != nullptr; }
   const ps_printer& Printer() const override { return printer_; }
   int Admit(const Entry& e) const override {
-    if (e.info.store == PS_STORE_REGISTRY) return PS_E_NOT_IN_DEVMODE;
+    if (e.info.store == PS_STORE_REGISTRY) return NotInDevMode(e);
     return impl_->held.valid() ? PS_OK : PS_E_STORE_UNREACHABLE;
   }
 
@@ -89,6 +89,44 @@ int CopyText(Impl* impl, const char* setting, char* buffer, std::size_t size, st
 Impl* HeldBy(ps_edit* edit) { return edit != nullptr ? &edit->state : nullptr; }
 Impl* HeldBy(ps_snapshot* snapshot) { return snapshot != nullptr ? &snapshot->state : nullptr; }
 
+// A job's own DEVMODE, copied out by the size-query convention.
+int JobDevMode(ps_edit* edit, void* buffer, std::size_t size, std::size_t* needed) {
+  if (edit == nullptr) return PS_E_INVALID_ARGUMENT;
+  HeapBuffer job;
+  switch (edit::MakeJobDevMode(edit->state, &job)) {
+    case edit::JobOutcome::Made:
+      break;
+    case edit::JobOutcome::Unreachable:
+      return EmptyAccessStatus(PrinterOf(&edit->state));
+    case edit::JobOutcome::MergeRefused:
+      return Refuse(PS_E_NOT_STORED, "job DEVMODE: the driver refused the merged DEVMODE");
+    case edit::JobOutcome::NoMemory:
+      return PS_E_NO_MEMORY;
+  }
+  if (needed != nullptr) *needed = job.size();
+  if (buffer == nullptr || size < job.size()) return PS_E_BUFFER_TOO_SMALL;
+  std::memcpy(buffer, job.data(), job.size());
+  return PS_OK;
+}
+
+// Why a commit stored nothing, as the message says it.
+int CommitStatus(const tagCommitResult& last) {
+  switch (last.status) {
+    case COMMIT_STORED:
+    case COMMIT_NOTHING_SET:
+      return PS_OK;
+    case COMMIT_PRINTER_GONE:
+      return Refuse(PS_E_NOT_STORED,
+                    "commit: the printer cannot be opened or its DEVMODE read; nothing stored");
+    case COMMIT_MERGE_REFUSED:
+      return Refuse(PS_E_NOT_STORED,
+                    "commit: the driver refused the merged DEVMODE; nothing stored");
+    case COMMIT_STORE_FAILED:
+      break;
+  }
+  return Refuse(PS_E_NOT_STORED, "commit: the spooler did not store the DEVMODE; nothing stored");
+}
+
 // A handle of that kind for the printer, its DEVMODE read once, or a status.
 template <typename Handle>
 int Make(ps_printer* printer, Handle** made) {
@@ -121,52 +159,63 @@ int PS_CALL ps_edit_begin(ps_printer* printer, ps_edit** edit) {
 }
 
 int PS_CALL ps_edit_get_int(ps_edit* edit, const char* setting, int* value) {
-  return Guarded([&] {
-    HeldPlace place(HeldBy(edit));
-    return ps::capi::GetNumber(place, setting, Call::Int, value);
-  });
+  return Guarded(
+      [&] {
+        HeldPlace place(HeldBy(edit));
+        return ps::capi::GetNumber(place, setting, Call::Int, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_edit_set_int(ps_edit* edit, const char* setting, int value) {
-  return Guarded([&] {
-    HeldPlace place(HeldBy(edit));
-    return ps::capi::SetNumber(place, setting, Call::Int, value);
-  });
+  return Guarded(
+      [&] {
+        HeldPlace place(HeldBy(edit));
+        return ps::capi::SetNumber(place, setting, Call::Int, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_edit_get_bool(ps_edit* edit, const char* setting, int* value) {
-  return Guarded([&] {
-    HeldPlace place(HeldBy(edit));
-    return ps::capi::GetNumber(place, setting, Call::Bool, value);
-  });
+  return Guarded(
+      [&] {
+        HeldPlace place(HeldBy(edit));
+        return ps::capi::GetNumber(place, setting, Call::Bool, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_edit_set_bool(ps_edit* edit, const char* setting, int value) {
-  return Guarded([&] {
-    HeldPlace place(HeldBy(edit));
-    return ps::capi::SetNumber(place, setting, Call::Bool, value);
-  });
+  return Guarded(
+      [&] {
+        HeldPlace place(HeldBy(edit));
+        return ps::capi::SetNumber(place, setting, Call::Bool, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_edit_get_text(ps_edit* edit, const char* setting, char* buffer, size_t size,
                              size_t* needed) {
-  return Guarded([&] { return ps::capi::CopyText(HeldBy(edit), setting, buffer, size, needed); });
+  return Guarded([&] { return ps::capi::CopyText(HeldBy(edit), setting, buffer, size, needed); },
+                 setting);
 }
 
 int PS_CALL ps_edit_set_text(ps_edit* edit, const char* setting, const char* value) {
-  return Guarded([&] {
-    HeldPlace place(HeldBy(edit));
-    return ps::capi::SetText(place, setting, value);
-  });
+  return Guarded(
+      [&] {
+        HeldPlace place(HeldBy(edit));
+        return ps::capi::SetText(place, setting, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_edit_commit(ps_edit* edit) {
-  if (edit == nullptr) return PS_E_INVALID_ARGUMENT;
-  // Commit() keeps its exceptions inside.
-  tagCommitResult& last = edit->last;
-  last = ps::edit::CommitEdit(edit->state);
-  return last.status == COMMIT_STORED || last.status == COMMIT_NOTHING_SET ? PS_OK
-                                                                           : PS_E_NOT_STORED;
+  return Guarded([&] {
+    if (edit == nullptr) return PS_E_INVALID_ARGUMENT;
+    // CommitEdit keeps its exceptions inside.
+    edit->last = ps::edit::CommitEdit(edit->state);
+    return ps::capi::CommitStatus(edit->last);
+  });
 }
 
 unsigned PS_CALL ps_edit_changed_count(ps_edit* edit) {
@@ -179,30 +228,40 @@ const char* PS_CALL ps_edit_changed_name(ps_edit* edit, unsigned index) {
   return ps::capi::NameOf(edit->last.driverChanged[index]);
 }
 
-void PS_CALL ps_edit_abandon(ps_edit* edit) { delete edit; }
+int PS_CALL ps_edit_job_devmode(ps_edit* edit, void* buffer, size_t size, size_t* needed) {
+  return Guarded([&] { return ps::capi::JobDevMode(edit, buffer, size, needed); }, "job DEVMODE");
+}
+
+void PS_CALL ps_edit_free(ps_edit* edit) { delete edit; }
+
+void PS_CALL ps_edit_abandon(ps_edit* edit) { ps_edit_free(edit); }
 
 int PS_CALL ps_snapshot_take(ps_printer* printer, ps_snapshot** snapshot) {
   return Guarded([&] { return ps::capi::Make(printer, snapshot); });
 }
 
 int PS_CALL ps_snapshot_get_int(ps_snapshot* snapshot, const char* setting, int* value) {
-  return Guarded([&] {
-    HeldPlace place(HeldBy(snapshot));
-    return ps::capi::GetNumber(place, setting, Call::Int, value);
-  });
+  return Guarded(
+      [&] {
+        HeldPlace place(HeldBy(snapshot));
+        return ps::capi::GetNumber(place, setting, Call::Int, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_snapshot_get_bool(ps_snapshot* snapshot, const char* setting, int* value) {
-  return Guarded([&] {
-    HeldPlace place(HeldBy(snapshot));
-    return ps::capi::GetNumber(place, setting, Call::Bool, value);
-  });
+  return Guarded(
+      [&] {
+        HeldPlace place(HeldBy(snapshot));
+        return ps::capi::GetNumber(place, setting, Call::Bool, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_snapshot_get_text(ps_snapshot* snapshot, const char* setting, char* buffer,
                                  size_t size, size_t* needed) {
   return Guarded(
-      [&] { return ps::capi::CopyText(HeldBy(snapshot), setting, buffer, size, needed); });
+      [&] { return ps::capi::CopyText(HeldBy(snapshot), setting, buffer, size, needed); }, setting);
 }
 
 void PS_CALL ps_snapshot_free(ps_snapshot* snapshot) { delete snapshot; }

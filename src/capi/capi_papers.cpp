@@ -106,11 +106,11 @@ int PS_CALL ps_list_papers(ps_printer* printer, ps_paper* papers, size_t capacit
 }
 
 int PS_CALL ps_add_paper(ps_printer* printer, const char* name, int width, int height, int* id) {
-  return Guarded([&] { return ps::capi::AddPaper(printer, name, width, height, id); });
+  return Guarded([&] { return ps::capi::AddPaper(printer, name, width, height, id); }, name);
 }
 
 int PS_CALL ps_delete_paper(ps_printer* printer, const char* name) {
-  return Guarded([&] { return ps::capi::DeletePaper(printer, name); });
+  return Guarded([&] { return ps::capi::DeletePaper(printer, name); }, name);
 }
 
 }  // extern "C"

@@ -66,6 +66,8 @@ const char* PS_CALL ps_error_text(int status) {
   return ps::capi::kStatusTexts[status];
 }
 
+const char* PS_CALL ps_last_error_message(void) { return ps::capi::Message(); }
+
 unsigned PS_CALL ps_schema_count(void) {
   return static_cast<unsigned>(ps::schema::Entries().size());
 }
@@ -82,20 +84,25 @@ const ps_setting_info* PS_CALL ps_schema_find(const char* name) {
 }
 
 int PS_CALL ps_open(const char* name, ps_printer** printer) {
-  return Guarded([&] {
-    if (printer == nullptr) return PS_E_INVALID_ARGUMENT;
-    *printer = nullptr;
-    std::string ansi;
-    if (const int status = ps::capi::Utf8ToAnsi(name, &ansi); status != PS_OK) return status;
-    if (ansi.empty() || ansi.size() >= ps::DevModeAccess::kNameCapacity)
-      return PS_E_NO_SUCH_PRINTER;
-    if (!ps::capi::PrinterOpens(ansi.c_str())) return PS_E_NO_SUCH_PRINTER;
-    auto* opened = new (std::nothrow) ps_printer{};
-    if (opened == nullptr) return PS_E_NO_MEMORY;
-    std::memcpy(opened->name, ansi.c_str(), ansi.size() + 1);
-    *printer = opened;
-    return PS_OK;
-  });
+  return Guarded(
+      [&] {
+        if (printer == nullptr) return PS_E_INVALID_ARGUMENT;
+        *printer = nullptr;
+        std::string ansi;
+        if (const int status = name != nullptr ? ps::capi::Utf8ToAnsi(name, &ansi)
+                                               : ps::capi::DefaultPrinterAnsi(&ansi);
+            status != PS_OK)
+          return status;
+        if (ansi.empty() || ansi.size() >= ps::DevModeAccess::kNameCapacity)
+          return PS_E_NO_SUCH_PRINTER;
+        if (!ps::capi::PrinterOpens(ansi.c_str())) return PS_E_NO_SUCH_PRINTER;
+        auto* opened = new (std::nothrow) ps_printer{};
+        if (opened == nullptr) return PS_E_NO_MEMORY;
+        std::memcpy(opened->name, ansi.c_str(), ansi.size() + 1);
+        *printer = opened;
+        return PS_OK;
+      },
+      name != nullptr ? name : "the default printer");
 }
 
 void PS_CALL ps_close(ps_printer* printer) { delete printer; }

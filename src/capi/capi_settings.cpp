@@ -95,7 +95,7 @@ int ReadBandText(const ps_printer& printer, const Entry& e, std::string* text) {
 int WriteBandText(const ps_printer& printer, const Entry& e, const char* utf8) {
   std::string ansi;
   if (const int status = Utf8ToAnsi(utf8, &ansi); status != PS_OK) return status;
-  if (ansi.size() + 1 > e.info.text_capacity) return PS_E_OUT_OF_RANGE;
+  if (ansi.size() + 1 > e.info.text_capacity) return TooLong(e, ansi.size());
   BandRecord r;
   if (const int status = ReadBandRecord(printer, BandOf(e), &r); status != PS_OK) return status;
   std::size_t capacity = 0;
@@ -173,48 +173,60 @@ using ps::capi::PrinterPlace;
 extern "C" {
 
 int PS_CALL ps_get_int(ps_printer* printer, const char* setting, int* value) {
-  return Guarded([&] {
-    PrinterPlace place(printer);
-    return ps::capi::GetNumber(place, setting, Call::Int, value);
-  });
+  return Guarded(
+      [&] {
+        PrinterPlace place(printer);
+        return ps::capi::GetNumber(place, setting, Call::Int, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_set_int(ps_printer* printer, const char* setting, int value) {
-  return Guarded([&] {
-    PrinterPlace place(printer);
-    return ps::capi::SetNumber(place, setting, Call::Int, value);
-  });
+  return Guarded(
+      [&] {
+        PrinterPlace place(printer);
+        return ps::capi::SetNumber(place, setting, Call::Int, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_get_bool(ps_printer* printer, const char* setting, int* value) {
-  return Guarded([&] {
-    PrinterPlace place(printer);
-    return ps::capi::GetNumber(place, setting, Call::Bool, value);
-  });
+  return Guarded(
+      [&] {
+        PrinterPlace place(printer);
+        return ps::capi::GetNumber(place, setting, Call::Bool, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_set_bool(ps_printer* printer, const char* setting, int value) {
-  return Guarded([&] {
-    PrinterPlace place(printer);
-    return ps::capi::SetNumber(place, setting, Call::Bool, value);
-  });
+  return Guarded(
+      [&] {
+        PrinterPlace place(printer);
+        return ps::capi::SetNumber(place, setting, Call::Bool, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_get_text(ps_printer* printer, const char* setting, char* buffer, size_t size,
                         size_t* needed) {
-  return Guarded([&] {
-    PrinterPlace place(printer);
-    std::string text;
-    const int status = ps::capi::GetText(place, setting, &text);
-    return status != PS_OK ? status : ps::capi::CopyOut(text, buffer, size, needed);
-  });
+  return Guarded(
+      [&] {
+        PrinterPlace place(printer);
+        std::string text;
+        const int status = ps::capi::GetText(place, setting, &text);
+        return status != PS_OK ? status : ps::capi::CopyOut(text, buffer, size, needed);
+      },
+      setting);
 }
 
 int PS_CALL ps_set_text(ps_printer* printer, const char* setting, const char* value) {
-  return Guarded([&] {
-    PrinterPlace place(printer);
-    return ps::capi::SetText(place, setting, value);
-  });
+  return Guarded(
+      [&] {
+        PrinterPlace place(printer);
+        return ps::capi::SetText(place, setting, value);
+      },
+      setting);
 }
 
 int PS_CALL ps_select_paper(ps_printer* printer, const char* name) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "capi/call_message.h"
 #include "devmode/devmode_access.h"
 #include "papers/paper_catalogue.h"
 #include "printer_settings_c.h"
@@ -20,20 +21,30 @@ struct ps_printer {
 
 namespace ps::capi {
 
-// Runs the body and turns an exception into a status: only allocation
-// throws in the library.
+// Runs the body of a call and turns an exception into a status: only
+// allocation throws in the library. The thread's message starts empty, and
+// a refusal no check described names subject (a setting, paper or printer;
+// null for none) with the status's sentence.
 template <typename Body>
-int Guarded(Body body) noexcept {
+int Guarded(Body body, const char* subject = nullptr) noexcept {
+  ClearMessage();
+  int status = PS_E_NO_MEMORY;
   try {
-    return body();
+    status = body();
   } catch (...) {
-    return PS_E_NO_MEMORY;
   }
+  ExplainUnlessSaid(status, subject);
+  return status;
 }
 
 // The status for an access that holds no DEVMODE: the printer is gone, or
 // its DEVMODE cannot be had.
 int EmptyAccessStatus(const ps_printer& printer);
+
+// The current user's default printer in the ANSI code page:
+// PS_E_NO_SUCH_PRINTER when there is none, PS_E_STORE_UNREACHABLE when the
+// spooler could not say.
+int DefaultPrinterAnsi(std::string* ansi);
 
 // The printer's paper catalogue; PS_E_STORE_UNREACHABLE when its name can be
 // no registry key, PS_E_NO_MEMORY when it could not be built.

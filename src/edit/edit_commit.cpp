@@ -89,6 +89,31 @@ Committed Commit(Impl& impl) {
 
 }  // namespace
 
+JobOutcome MakeJobDevMode(const ViewState& state, HeapBuffer* bytes) {
+  if (!state.hasName) return JobOutcome::Unreachable;
+  DevModeAccess access(state.Name(), DevModeAccess::kWriteNoCommitAtEnd);
+  if (!access.CanCommit()) return JobOutcome::Unreachable;
+  // A driver may take what it merges as its own current DEVMODE for the
+  // process (Wine's PostScript driver does): it is given the user's
+  // DEVMODE, as read, to merge again afterwards.
+  HeapBuffer users(access.HeldBytes());
+  if (users.empty()) return JobOutcome::NoMemory;
+  std::memcpy(users.data(), access.DevMode(), users.size());
+  ApplyChanges(state, access);
+  const bool merged = access.Merge();
+  access.MergeBack(reinterpret_cast<platform::DevModeA*>(users.data()), users.size());
+  if (!merged) return JobOutcome::MergeRefused;
+  const auto* dm = access.DevMode();
+  const std::size_t size =
+      std::min(access.HeldBytes(), std::size_t{dm->dmSize} + std::size_t{dm->dmDriverExtra});
+  HeapBuffer job(size);
+  if (job.empty()) return JobOutcome::NoMemory;
+  std::memcpy(job.data(), dm, size);
+  *bytes = std::move(job);
+  // The access ends without storing: its mode commits only when told.
+  return JobOutcome::Made;
+}
+
 tagCommitResult CommitEdit(ViewState& state) {
   if (!state.hasName) return Result(COMMIT_PRINTER_GONE);
   try {
@@ -109,30 +134,15 @@ tagCommitResult CPrinterSettingsEdit::Commit() {
 
 CPrinterJobDevMode::CPrinterJobDevMode(const CPrinterSettingsEdit& edit)
     : bytes_(nullptr), size_(0) {
-  const ps::edit::ViewState* impl = edit.impl_;
-  if (impl == nullptr || !impl->hasName) return;
+  if (edit.impl_ == nullptr) return;
   try {
-    ps::DevModeAccess access(impl->Name(), ps::DevModeAccess::kWriteNoCommitAtEnd);
-    if (!access.CanCommit()) return;
-    // A driver may take what it merges as its own current DEVMODE for the
-    // process (Wine's PostScript driver does): it is given the user's
-    // DEVMODE, as read, to merge again afterwards.
-    ps::HeapBuffer users(access.HeldBytes());
-    if (users.empty()) return;
-    std::memcpy(users.data(), access.DevMode(), users.size());
-    ps::edit::ApplyChanges(*impl, access);
-    const bool merged = access.Merge();
-    access.MergeBack(reinterpret_cast<ps::platform::DevModeA*>(users.data()), users.size());
-    if (!merged) return;
-    const auto* dm = access.DevMode();
-    const std::size_t size =
-        std::min(access.HeldBytes(), std::size_t{dm->dmSize} + std::size_t{dm->dmDriverExtra});
-    auto* copy = new (std::nothrow) unsigned char[size];
+    ps::HeapBuffer job;
+    if (ps::edit::MakeJobDevMode(*edit.impl_, &job) != ps::edit::JobOutcome::Made) return;
+    auto* copy = new (std::nothrow) unsigned char[job.size()];
     if (copy == nullptr) return;
-    std::memcpy(copy, dm, size);
+    std::memcpy(copy, job.data(), job.size());
     bytes_ = copy;
-    size_ = static_cast<int>(size);
-    // The access ends without storing: its mode commits only when told.
+    size_ = static_cast<int>(job.size());
   } catch (...) {
   }
 }

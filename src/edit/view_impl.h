@@ -8,6 +8,7 @@
 
 #include "devmode/devmode_access.h"
 #include "devmode/devmode_target.h"
+#include "devmode/heap_buffer.h"
 #include "edit/held_devmode.h"
 #include "edit/setting_change.h"
 #include "papers/paper_catalogue.h"
@@ -55,6 +56,18 @@ Applied Keep(ViewState* impl, SettingChange change);
 
 // Commit() of an edit: COMMIT_PRINTER_GONE when the state has no name.
 tagCommitResult CommitEdit(ViewState& state);
+
+// The DEVMODE of one print job (CPrinterJobDevMode): the state's changes on
+// a fresh read of the user's DEVMODE, merged by the driver, neither stored
+// nor broadcast; the merged bytes (dmSize + dmDriverExtra of them) go to
+// *bytes when Made.
+enum class JobOutcome {
+  Made,
+  Unreachable,   // no name, or the printer or its DEVMODE cannot be had
+  MergeRefused,  // the driver refused the merged DEVMODE
+  NoMemory,
+};
+JobOutcome MakeJobDevMode(const ViewState& state, HeapBuffer* bytes);
 
 }  // namespace ps::edit
 

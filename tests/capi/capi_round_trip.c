@@ -155,7 +155,7 @@ static void EditAndSnapshot(ps_printer* p) {
   Check(value != 77, "nothing stored before the commit", "jpeg-quality");
   Status(ps_edit_commit(e), PS_OK, "edit_commit", "");
   Check(ps_edit_changed_count(e) == 0, "the driver changed nothing", "");
-  ps_edit_abandon(e);
+  ps_edit_free(e);
 
   e = NULL;
   Status(ps_edit_begin(p, &e), PS_OK, "edit_begin", "again");
@@ -173,6 +173,117 @@ static void EditAndSnapshot(ps_printer* p) {
          "snapshot_get_text", "");
   Check(strcmp(text, "edited") == 0, "stored by the same commit", "image-file-name");
   ps_snapshot_free(snap);
+}
+
+/* The library's version, the machine's printers and the default one: the
+ * size queries write nothing, and ps_open(NULL) opens the default. */
+static void VersionAndPrinters(const char* printerName) {
+  ps_printer_entry entries[8];
+  size_t count = 0;
+  size_t i;
+  int major = -1;
+  int minor = -1;
+  int patch = -1;
+  int listed = 0;
+  int defaults = 0;
+  char name[768];
+  size_t needed = 0;
+  int status;
+  ps_printer* p = NULL;
+
+  Check(strcmp(ps_version(&major, &minor, &patch), PS_VERSION) == 0, "version text", PS_VERSION);
+  Check(major == PS_VERSION_MAJOR && minor == PS_VERSION_MINOR && patch == PS_VERSION_PATCH,
+        "version numbers", PS_VERSION);
+  Check(ps_version(NULL, NULL, NULL) != NULL, "version without outputs", "");
+
+  Status(ps_list_printers(NULL, 0, NULL), PS_E_INVALID_ARGUMENT, "list_printers", "no count");
+  Status(ps_list_printers(NULL, 0, &count), PS_E_BUFFER_TOO_SMALL, "list_printers", "count");
+  if (count < 1 || count > 8) {
+    Check(0, "between one and eight printers", printerName);
+    return;
+  }
+  memset(entries, 0xA5, sizeof entries);
+  Status(ps_list_printers(entries, count - 1, &count), PS_E_BUFFER_TOO_SMALL, "list_printers",
+         "one short");
+  Check((unsigned char)entries[0].name[0] == 0xA5, "one short writes no entry", "");
+  Status(ps_list_printers(entries, 8, &count), PS_OK, "list_printers", "");
+  for (i = 0; i < count; ++i) {
+    if (strcmp(entries[i].name, printerName) == 0) ++listed;
+    if (entries[i].is_default) ++defaults;
+  }
+  Check(listed == 1, "the printer is listed once", printerName);
+  Check(defaults <= 1, "one default at most", "");
+
+  status = ps_default_printer(NULL, 0, &needed);
+  if (status == PS_E_NO_SUCH_PRINTER) {
+    Check(defaults == 0, "no default printer, none listed as default", "");
+    Status(ps_open(NULL, &p), PS_E_NO_SUCH_PRINTER, "open", "no default printer");
+    return;
+  }
+  Status(status, PS_E_BUFFER_TOO_SMALL, "default_printer", "size query");
+  memset(name, 0x5A, sizeof name);
+  if (needed < 2 || needed > sizeof name) {
+    Check(0, "a default printer's name fits", "");
+    return;
+  }
+  Status(ps_default_printer(name, needed - 1, &needed), PS_E_BUFFER_TOO_SMALL, "default_printer",
+         "one short");
+  Check(name[0] == 0x5A, "one short writes nothing", "");
+  Status(ps_default_printer(name, sizeof name, &needed), PS_OK, "default_printer", "");
+  Check(strlen(name) + 1 == needed, "the size needed", name);
+  for (i = 0; i < count; ++i)
+    if (entries[i].is_default) Check(strcmp(entries[i].name, name) == 0, "listed as default", name);
+  Status(ps_open(NULL, &p), PS_OK, "open", "the default printer");
+  ps_close(p);
+}
+
+/* A job's own DEVMODE: the edit's settings merged, nothing stored; the size
+ * query writes nothing. Then reset, which a second time finds nothing to do. */
+static void JobAndReset(ps_printer* p) {
+  ps_edit* e = NULL;
+  unsigned char dm[4096];
+  size_t needed = 0;
+  int before = -1;
+  int after = -1;
+  int changed = -1;
+  Status(ps_set_text(p, "orientation", "portrait"), PS_OK, "set", "orientation");
+  Status(ps_edit_begin(p, &e), PS_OK, "edit_begin", "job");
+  if (e == NULL) return;
+  Status(ps_edit_set_text(e, "orientation", "landscape"), PS_OK, "edit_set_text", "orientation");
+  Status(ps_edit_job_devmode(NULL, dm, sizeof dm, &needed), PS_E_INVALID_ARGUMENT,
+         "edit_job_devmode", "a null edit");
+  Status(ps_edit_job_devmode(e, NULL, 0, &needed), PS_E_BUFFER_TOO_SMALL, "edit_job_devmode",
+         "size query");
+  if (needed < 156 || needed > sizeof dm) {
+    Check(0, "a job DEVMODE of a public part and its extra", "");
+    ps_edit_free(e);
+    return;
+  }
+  memset(dm, 0xA5, sizeof dm);
+  Status(ps_edit_job_devmode(e, dm, needed - 1, NULL), PS_E_BUFFER_TOO_SMALL, "edit_job_devmode",
+         "one short");
+  Check(dm[0] == 0xA5 && dm[needed - 2] == 0xA5, "one short writes nothing", "");
+  Status(ps_edit_job_devmode(e, dm, sizeof dm, &needed), PS_OK, "edit_job_devmode", "");
+  /* dmOrientation at 44, dmSize at 36, dmDriverExtra at 38, little-endian. */
+  Check(dm[44] == 2 && dm[45] == 0, "the job is landscape", "orientation");
+  Check((size_t)(dm[36] | dm[37] << 8) + (size_t)(dm[38] | dm[39] << 8) == needed,
+        "dmSize and dmDriverExtra make the size", "");
+  Check(dm[needed] == 0xA5, "nothing past the DEVMODE", "");
+  Status(ps_get_int(p, "orientation", &after), PS_OK, "get_int", "orientation");
+  Check(after == 1, "the job stored nothing", "orientation");
+  ps_edit_free(e);
+  ps_edit_free(NULL);
+
+  Status(ps_set_int(p, "jpeg-quality", 41), PS_OK, "set", "before reset");
+  Status(ps_get_int(p, "jpeg-quality", &before), PS_OK, "get_int", "before reset");
+  Status(ps_reset(NULL, &changed), PS_E_INVALID_ARGUMENT, "reset", "a null printer");
+  Status(ps_reset(p, &changed), PS_OK, "reset", "");
+  Check(changed == 0 || changed == 1, "reset says whether it changed anything", "");
+  Status(ps_get_int(p, "jpeg-quality", &after), PS_OK, "get_int", "after reset");
+  Check(changed == 1 || after == before, "nothing changed, nothing stored", "jpeg-quality");
+  Status(ps_reset(p, &changed), PS_OK, "reset", "again");
+  Check(changed == 0, "a second reset finds the default", "");
+  Status(ps_reset(p, NULL), PS_OK, "reset", "without an output");
 }
 
 int main(int argc, char** argv) {
@@ -239,6 +350,8 @@ int main(int argc, char** argv) {
          "not UTF-8");
   Status(ps_get_int(NULL, "jpeg-quality", &value), PS_E_INVALID_ARGUMENT, "get", "a null handle");
   EditAndSnapshot(p);
+  VersionAndPrinters(printerName);
+  JobAndReset(p);
   Status(ps_delete_paper(p, "capi test paper"), PS_OK, "delete_paper", "");
   Status(ps_delete_paper(p, "capi test paper"), PS_E_NO_SUCH_PAPER, "delete_paper", "again");
   Check(strcmp(ps_error_text(PS_E_NO_SUCH_PRINTER), ps_error_text(PS_OK)) != 0, "error texts", "");

@@ -4,12 +4,15 @@
 // C++ class stores its ANSI equivalent.
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "devmode/private_block.h"
 #include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
+#include "platform/sim/persistent_store.h"
 #include "printer_settings.h"
 #include "printer_settings_c.h"
 #include "schema/schema.h"
@@ -320,6 +323,184 @@ TEST_F(CApiSimTest, ASnapshotReadsOnceAndAnswersFromWhatItRead) {
   ps_snapshot* none = reinterpret_cast<ps_snapshot*>(&read);
   EXPECT_EQ(ps_snapshot_take(nullptr, &none), PS_E_INVALID_ARGUMENT);
   EXPECT_EQ(none, nullptr);
+}
+
+// Each refusal stores nothing and says which setting, which value and which
+// rule; through the printer and through an edit alike.
+TEST_F(CApiSimTest, EachRefusalSaysWhichSettingAndWhyAndStoresNothing) {
+  struct Case {
+    const char* setting;
+    const char* text;  // null: the number goes through ps_set_int
+    int number;
+    int status;
+    const char* message;
+  };
+  const std::string tooLong(260, 'x');
+  const Case cases[] = {
+      {"ftp-port", nullptr, 70000, PS_E_OUT_OF_RANGE, "ftp-port: 70000 is outside 0..65535"},
+      {"ftp-port", nullptr, -1, PS_E_OUT_OF_RANGE, "ftp-port: -1 is outside 0..65535"},
+      {"image-format", "tif", 0, PS_E_OUT_OF_RANGE,
+       "image-format: \"tif\" is none of bmp, jpeg, tiff, pdf, png, gif"},
+      {"image-file-name", tooLong.c_str(), 0, PS_E_OUT_OF_RANGE,
+       "image-file-name: 260 UTF-16 units is longer than the 259 it holds"},
+      {"no-such-setting", nullptr, 1, PS_E_NO_SUCH_SETTING,
+       "\"no-such-setting\": no setting of that name"},
+      {"jpeg-quality", "90", 0, PS_E_WRONG_TYPE,
+       "jpeg-quality: an integer, set as a number, not a text"},
+      {"page-size", "no such paper", 0, PS_E_NO_SUCH_PAPER,
+       "page-size: the paper catalogue has no paper named \"no such paper\""},
+      {"page-size", nullptr, 31999, PS_E_NO_SUCH_PAPER,
+       "page-size: the paper catalogue has no paper of id 31999"},
+      {"page-width", nullptr, 1000, PS_E_NOT_APPLICABLE,
+       "page-width: the paper selected is not the custom-size one (id 256); select it first"},
+      {"image-file-name", "\xC3(", 0, PS_E_INVALID_ARGUMENT,
+       "image-file-name: a null pointer, or text that is not UTF-8"},
+  };
+  ps_printer* p = Open();
+  ps_edit* e = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  for (const Case& c : cases) {
+    const int printer =
+        c.text != nullptr ? ps_set_text(p, c.setting, c.text) : ps_set_int(p, c.setting, c.number);
+    EXPECT_EQ(printer, c.status) << c.message;
+    EXPECT_STREQ(ps_last_error_message(), c.message);
+    const int edit = c.text != nullptr ? ps_edit_set_text(e, c.setting, c.text)
+                                       : ps_edit_set_int(e, c.setting, c.number);
+    EXPECT_EQ(edit, c.status) << c.message;
+    EXPECT_STREQ(ps_last_error_message(), c.message) << "through an edit";
+  }
+  EXPECT_EQ(ps_edit_set_text(e, "header-text", "x"), PS_E_NOT_IN_DEVMODE);
+  EXPECT_STREQ(ps_last_error_message(),
+               "header-text: kept in the registry, not in the DEVMODE an edit or a snapshot "
+               "holds; the printer's own calls read and set it");
+  EXPECT_EQ(ps_edit_commit(e), PS_OK) << "the edit holds no change";
+  ps_edit_free(e);
+  EXPECT_FALSE(machine_.UserDevMode(kPrinter)) << "a refused value stored something";
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
+
+  EXPECT_EQ(ps_set_int(p, "ftp-port", 21), PS_OK);
+  EXPECT_STREQ(ps_last_error_message(), "") << "a call that succeeds leaves no message";
+  EXPECT_EQ(ps_set_int(p, "ftp-port", 70000), PS_E_OUT_OF_RANGE);
+  EXPECT_STREQ(ps_error_text(PS_E_OUT_OF_RANGE), ps_error_text(PS_E_OUT_OF_RANGE));
+  EXPECT_STREQ(ps_last_error_message(), "ftp-port: 70000 is outside 0..65535")
+      << "ps_error_text leaves the message";
+}
+
+TEST_F(CApiSimTest, TheMessageIsEachThreadsOwn) {
+  ps_printer* p = Open();
+  EXPECT_EQ(ps_set_int(p, "ftp-port", 70000), PS_E_OUT_OF_RANGE);
+  std::string other;
+  std::thread([&] {
+    other = ps_last_error_message();
+    EXPECT_EQ(ps_set_int(p, "ftp-port", 80000), PS_E_OUT_OF_RANGE);
+  }).join();
+  EXPECT_EQ(other, "");
+  EXPECT_STREQ(ps_last_error_message(), "ftp-port: 70000 is outside 0..65535");
+}
+
+TEST_F(CApiSimTest, AFailedCommitSaysWhy) {
+  sim::DriverOptions refusing;
+  refusing.refuseMerge = true;
+  ps_printer* p = Open(refusing);
+  ps_edit* e = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 42), PS_OK);
+  EXPECT_EQ(ps_edit_commit(e), PS_E_NOT_STORED);
+  EXPECT_STREQ(ps_last_error_message(),
+               "commit: the driver refused the merged DEVMODE; nothing stored");
+  ps_edit_free(e);
+}
+
+// A job's DEVMODE is what the driver merged (a clamp included), and storing
+// nothing; each failure says which.
+TEST_F(CApiSimTest, AJobDevModeIsTheDriversMergeAndStoresNothing) {
+  sim::DriverOptions limited;
+  limited.maxResolution = 600;
+  ps_printer* p = Open(limited);
+  ps_edit* e = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  EXPECT_EQ(ps_edit_set_text(e, "resolution", "1200"), PS_OK);
+  std::size_t needed = 0;
+  EXPECT_EQ(ps_edit_job_devmode(e, nullptr, 0, &needed), PS_E_BUFFER_TOO_SMALL);
+  ASSERT_GE(needed, platform::kDevModePublicSize);
+  std::vector<std::uint8_t> dm(needed + 8, 0xA5);
+  ASSERT_EQ(ps_edit_job_devmode(e, dm.data(), dm.size(), &needed), PS_OK);
+  EXPECT_EQ(LoadU16(&dm[offsetof(platform::DevModeA, dmYResolution)]), 600) << "clamped";
+  EXPECT_EQ(dm[needed], 0xA5);
+  EXPECT_FALSE(machine_.UserDevMode(kPrinter)) << "a job stores nothing";
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
+  machine_.RemovePrinter(kPrinter);
+  EXPECT_EQ(ps_edit_job_devmode(e, dm.data(), dm.size(), &needed), PS_E_NO_SUCH_PRINTER);
+  ps_edit_free(e);
+
+  sim::DriverOptions refusing;
+  refusing.refuseMerge = true;
+  ps_close(handle_);
+  p = Open(refusing);
+  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 42), PS_OK);
+  EXPECT_EQ(ps_edit_job_devmode(e, dm.data(), dm.size(), &needed), PS_E_NOT_STORED);
+  ps_edit_free(e);
+}
+
+TEST_F(CApiSimTest, ResetStoresTheDriversDefaultOnce) {
+  ps_printer* p = Open();
+  int quality = -1;
+  ASSERT_EQ(ps_get_int(p, "jpeg-quality", &quality), PS_OK);
+  ASSERT_EQ(ps_set_int(p, "jpeg-quality", quality == 5 ? 6 : 5), PS_OK);
+  int changed = -1;
+  EXPECT_EQ(ps_reset(p, &changed), PS_OK);
+  EXPECT_EQ(changed, 1);
+  int after = -1;
+  EXPECT_EQ(ps_get_int(p, "jpeg-quality", &after), PS_OK);
+  EXPECT_EQ(after, quality);
+  const int announced = machine_.DevModeChangeCount(kPrinter);
+  EXPECT_EQ(ps_reset(p, &changed), PS_OK);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), announced) << "nothing to reset, nothing said";
+  machine_.RemovePrinter(kPrinter);
+  changed = -1;
+  EXPECT_EQ(ps_reset(p, &changed), PS_E_NO_SUCH_PRINTER);
+  EXPECT_EQ(changed, -1);
+}
+
+// The printers as the spooler lists them, the default one, and ps_open(NULL).
+TEST_F(CApiSimTest, PrintersAndTheDefaultOne) {
+  ASSERT_TRUE(machine_.AddPrinter("First"));
+  ASSERT_TRUE(machine_.AddPrinter("Second"));
+  ps_printer_entry entries[3];
+  std::size_t count = 0;
+  ASSERT_EQ(ps_list_printers(entries, 3, &count), PS_OK);
+  ASSERT_EQ(count, 2u);
+  EXPECT_STREQ(entries[0].name, "First");
+  EXPECT_STREQ(entries[1].name, "Second");
+  EXPECT_EQ(entries[0].is_default + entries[1].is_default, 0);
+  char name[16] = "sentinel";
+  std::size_t needed = 0;
+  EXPECT_EQ(ps_default_printer(name, sizeof name, &needed), PS_E_NO_SUCH_PRINTER);
+  EXPECT_STREQ(name, "sentinel");
+  ps_printer* p = nullptr;
+  EXPECT_EQ(ps_open(nullptr, &p), PS_E_NO_SUCH_PRINTER);
+  EXPECT_STREQ(ps_last_error_message(),
+               "the default printer: no printer of that name can be opened");
+
+  sim::SetDefaultPrinterOf(machine_, "Second");
+  ASSERT_EQ(ps_list_printers(entries, 3, &count), PS_OK);
+  EXPECT_EQ(entries[0].is_default, 0);
+  EXPECT_EQ(entries[1].is_default, 1);
+  EXPECT_EQ(ps_default_printer(name, sizeof name, &needed), PS_OK);
+  EXPECT_STREQ(name, "Second");
+  EXPECT_EQ(needed, 7u);
+  ASSERT_EQ(ps_open(nullptr, &p), PS_OK);
+  EXPECT_EQ(ps_set_int(p, "jpeg-quality", 33), PS_OK);
+  ps_close(p);
+  EXPECT_TRUE(machine_.UserDevMode("Second")) << "the default printer was opened";
+  EXPECT_FALSE(machine_.UserDevMode("First"));
+
+  // A default that names a printer no longer there opens nothing.
+  machine_.RemovePrinter("Second");
+  EXPECT_EQ(ps_open(nullptr, &p), PS_E_NO_SUCH_PRINTER);
+  EXPECT_EQ(p, nullptr);
 }
 
 }  // namespace
