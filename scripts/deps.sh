@@ -38,11 +38,12 @@ ensure_packages() {
 # What the native build, its tests and the tool need: the build (CMake with
 # Ninja for the presets, make for the consumer test's Makefile and the
 # README's plain CMake build), the libraries, clang-format and git for the
-# format check, Python and pytest for the binding's tests, venv, pip,
-# setuptools and wheel for installing the binding offline.
+# format check, Python and pytest for the Python binding's tests, venv, pip,
+# setuptools and wheel for installing that binding offline, Mono's C#
+# compiler and runtime for the .NET binding's.
 NATIVE_PACKAGES=(cmake ninja-build make g++ pkg-config git libgtest-dev libbenchmark-dev
   libsqlite3-dev libcli11-dev nlohmann-json3-dev clang-format python3 python3-pytest
-  python3-venv python3-pip python3-setuptools python3-wheel)
+  python3-venv python3-pip python3-setuptools python3-wheel mono-mcs mono-runtime)
 
 # What scripts/fuzz.sh needs besides: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
