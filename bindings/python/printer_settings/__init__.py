@@ -25,6 +25,7 @@ from ._edit import Edit
 from ._errors import (BufferTooSmall, InvalidArgument, NoMemory, NoSuchPaper, NoSuchPrinter,
                       NoSuchSetting, NotApplicable, NotInDevMode, NotRepresentable, NotStored,
                       OutOfRange, PrinterSettingsError, ReadOnly, StoreUnreachable, WrongType)
+from ._machine import default_printer, library_version, printers
 from ._printer import Printer
 from ._records import PageBand, Paper
 from ._schema import Setting, find_setting, schema
@@ -33,7 +34,7 @@ from ._version import __version__
 
 __all__ = [
     "Printer", "Edit", "Snapshot", "Setting", "Paper", "PageBand", "Value", "schema",
-    "find_setting", "__version__",
+    "find_setting", "printers", "default_printer", "library_version", "__version__",
     "PrinterSettingsError", "NoSuchPrinter", "NoSuchSetting", "WrongType", "OutOfRange",
     "NotStored", "StoreUnreachable", "BufferTooSmall", "NoMemory", "NotRepresentable",
     "InvalidArgument", "ReadOnly", "NoSuchPaper", "NotApplicable", "NotInDevMode",

@@ -5,7 +5,7 @@ from __future__ import annotations
 from typing import Any, List
 
 from ._by_name import WritableSettings
-from ._library import check
+from ._library import check, devmode_bytes
 
 
 class Edit(WritableSettings):
@@ -19,7 +19,7 @@ class Edit(WritableSettings):
     stores nothing when the block raises; either way the edit ends there."""
 
     _prefix = "ps_edit_"
-    _free = "ps_edit_abandon"
+    _free = "ps_edit_free"
     _kind = "edit"
     _devmode_only = True
 
@@ -28,11 +28,18 @@ class Edit(WritableSettings):
         store refused it). Returns the names of the settings the driver
         changed as it merged them."""
         handle = self._live()
-        status = self._lib.ps_edit_commit(handle)
-        changed = [self._lib.ps_edit_changed_name(handle, i).decode("utf-8")
-                   for i in range(self._lib.ps_edit_changed_count(handle))]
-        check(status, "commit")
-        return changed
+        check(self._lib.ps_edit_commit(handle), "commit")
+        return [self._lib.ps_edit_changed_name(handle, i).decode("utf-8")
+                for i in range(self._lib.ps_edit_changed_count(handle))]
+
+    def job_devmode(self) -> bytes:
+        """The DEVMODE of one print job with the edit's settings: what the
+        edit set, applied to a fresh read of the user's DEVMODE and merged by
+        the driver as ``commit()`` would, but neither stored nor announced,
+        so the user's defaults stay as they are. The bytes are a DEVMODEA
+        with the driver's extra bytes, for CreateDC, ResetDC or
+        DocumentProperties; each call merges anew."""
+        return devmode_bytes(self._lib.ps_edit_job_devmode, self._live(), "job DEVMODE")
 
     def abandon(self) -> None:
         """Ends the edit; what was not committed is not stored. The same as

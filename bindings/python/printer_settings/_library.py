@@ -41,6 +41,12 @@ class PaperRecord(ctypes.Structure):
                 ("name", ctypes.c_char * 96)]
 
 
+class PrinterEntry(ctypes.Structure):
+    """ps_printer_entry."""
+
+    _fields_ = [("name", ctypes.c_char * 768), ("is_default", ctypes.c_int)]
+
+
 class PageBandRecord(ctypes.Structure):
     """ps_page_band."""
 
@@ -55,11 +61,16 @@ _int_out, _size_out = ctypes.POINTER(_int), ctypes.POINTER(_size)
 
 _SIGNATURES = {
     "ps_error_text": (_text, [_int]),
+    "ps_last_error_message": (_text, []),
+    "ps_version": (_text, [_int_out, _int_out, _int_out]),
+    "ps_list_printers": (_int, [ctypes.POINTER(PrinterEntry), _size, _size_out]),
+    "ps_default_printer": (_int, [_text, _size, _size_out]),
     "ps_schema_count": (_uint, []),
     "ps_schema_entry": (ctypes.POINTER(SettingInfo), [_uint]),
     "ps_schema_find": (ctypes.POINTER(SettingInfo), [_text]),
     "ps_open": (_int, [_text, ctypes.POINTER(_handle)]),
     "ps_close": (None, [_handle]),
+    "ps_reset": (_int, [_handle, _int_out]),
     "ps_list_papers": (_int, [_handle, ctypes.POINTER(PaperRecord), _size, _size_out]),
     "ps_add_paper": (_int, [_handle, _text, _int, _int, _int_out]),
     "ps_delete_paper": (_int, [_handle, _text]),
@@ -70,7 +81,8 @@ _SIGNATURES = {
     "ps_edit_commit": (_int, [_handle]),
     "ps_edit_changed_count": (_uint, [_handle]),
     "ps_edit_changed_name": (_text, [_handle, _uint]),
-    "ps_edit_abandon": (None, [_handle]),
+    "ps_edit_job_devmode": (_int, [_handle, _handle, _size, _size_out]),
+    "ps_edit_free": (None, [_handle]),
     "ps_snapshot_take": (_int, [_handle, ctypes.POINTER(_handle)]),
     "ps_snapshot_free": (None, [_handle]),
 }
@@ -144,10 +156,14 @@ def load() -> Any:
 
 
 def error(status: int, context: Optional[str] = None) -> PrinterSettingsError:
-    """The exception for a status of the call just made on this thread."""
+    """The exception for a status of the call just made on this thread: the
+    library's account of that call, else the status's sentence."""
     lib = load()
-    detail = lib.ps_error_text(status).decode("utf-8", "replace")
-    message = f"{context}: {detail}" if context and not detail.startswith(context) else detail
+    detail = (lib.ps_last_error_message() or lib.ps_error_text(status)).decode("utf-8", "replace")
+    # The library's message names what it refused ("page-size: ..."); a
+    # status's sentence alone gets the binding's name for it in front.
+    named = ": " in detail or (context is not None and detail.startswith(context))
+    message = f"{context}: {detail}" if context and not named else detail
     return ERRORS.get(status, PrinterSettingsError)(message, status, context)
 
 
@@ -155,6 +171,20 @@ def check(status: int, context: Optional[str] = None) -> None:
     """Raises the status's exception unless it is success."""
     if status:
         raise error(status, context)
+
+
+def devmode_bytes(function: Any, handle: ctypes.c_void_p, what: str) -> bytes:
+    """DEVMODE bytes from a function of the size-query convention
+    (handle, buffer, size, &needed)."""
+    needed = ctypes.c_size_t(0)
+    status = function(handle, None, 0, ctypes.byref(needed))
+    while status == BUFFER_TOO_SMALL:
+        buffer = ctypes.create_string_buffer(needed.value)
+        status = function(handle, buffer, len(buffer), ctypes.byref(needed))
+        if status == 0:
+            return buffer.raw[:needed.value]
+    check(status, what)
+    return b""
 
 
 def utf8(text: str, what: str) -> bytes:

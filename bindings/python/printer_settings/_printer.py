@@ -4,12 +4,13 @@ catalogue and its page header and footer."""
 from __future__ import annotations
 
 import ctypes
-from typing import Dict, List
+from typing import Dict, List, Optional
 
 from ._by_name import Value, WritableSettings
 from ._edit import Edit
 from ._errors import OutOfRange
 from ._library import BUFFER_TOO_SMALL, PageBandRecord, PaperRecord, check, load, utf8
+from ._machine import default_printer
 from ._records import PageBand, Paper
 from ._snapshot import Snapshot
 
@@ -33,11 +34,21 @@ class Printer(WritableSettings):
     _free = "ps_close"
     _kind = "printer"
 
-    def __init__(self, name: str):
-        """Opens the printer: NoSuchPrinter when none has that name."""
+    def __init__(self, name: Optional[str] = None):
+        """Opens the printer of that name, or the current user's default
+        printer when the name is None: NoSuchPrinter when none has that name
+        or the user has no default."""
         lib = load()
         handle = ctypes.c_void_p()
-        check(lib.ps_open(utf8(name, f"printer {name!r}"), ctypes.byref(handle)), name)
+        if name is None:
+            check(lib.ps_open(None, ctypes.byref(handle)), "default printer")
+            try:
+                name = default_printer()
+            except BaseException:
+                lib.ps_close(handle)
+                raise
+        else:
+            check(lib.ps_open(utf8(name, f"printer {name!r}"), ctypes.byref(handle)), name)
         super().__init__(handle, name)
 
     @property
@@ -71,6 +82,16 @@ class Printer(WritableSettings):
     def settings(self) -> Dict[str, Value]:
         """Every setting's value, by name: ``dict(printer)``."""
         return dict(self)
+
+    def reset(self) -> bool:
+        """Stores the printer's own default DEVMODE as the user's: every
+        DEVMODE-kept setting back to the printer's default (the registry-kept
+        ones stay), and announces the change. True when that changed the
+        user's DEVMODE, False when it already was the default. NotApplicable
+        where the platform keeps no default apart from the user's."""
+        changed = ctypes.c_int(0)
+        check(self._lib.ps_reset(self._live(), ctypes.byref(changed)), "reset")
+        return bool(changed.value)
 
     # -- The paper catalogue --
 

@@ -8,6 +8,7 @@ import inspect
 import pytest
 
 import printer_settings as ps
+from printer_settings._library import load
 
 ALL_NAMES = [s.name for s in ps.schema()]
 DEVMODE_NAMES = [s.name for s in ps.schema() if s.store != "registry"]
@@ -303,17 +304,32 @@ def test_names_and_bands_that_cannot_be_utf8_raise_invalid_argument(printer, act
     (lambda p: p.__setitem__("jpeg-quality", 2.5), ps.WrongType, "jpeg-quality: "),
     (lambda p: p.__setitem__("image-file-name", 3), ps.WrongType, "image-file-name: "),
     (lambda p: p.__setitem__("page-size", "no such paper"), ps.NoSuchPaper, "page-size: "),
-    (lambda p: p.select_paper("no such paper"), ps.NoSuchPaper, "no such paper: "),
+    (lambda p: p.select_paper("no such paper"), ps.NoSuchPaper, "page-size: "),
     (lambda p: ps.Printer("No Such Printer"), ps.NoSuchPrinter, "No Such Printer"),
 ])
 def test_each_exception_names_what_was_refused(printer, action, error, starts):
     before = dict(printer)
     with pytest.raises(ps.PrinterSettingsError) as caught:
         action(printer)
+    last = load().ps_last_error_message().decode("utf-8")
+    assert not last or str(caught.value) == last, "the library's account of the call"
     assert dict(printer) == before, "a refused call stores nothing"
     assert type(caught.value) is error
     assert str(caught.value).startswith(starts)
     assert caught.value.status == error.status
+
+
+@pytest.mark.parametrize("name, value, message", [
+    ("ftp-port", 70000, "ftp-port: 70000 is outside 0..65535"),
+    ("image-format", "tif", 'image-format: "tif" is none of bmp, '),
+    ("ftp-password", "x" * 20, "ftp-password: 20 "),
+])
+@pytest.mark.parametrize("kind", ["printer", "edit"])
+def test_messages_name_the_value_and_the_rule(request, kind, name, value, message):
+    with pytest.raises(ps.OutOfRange) as caught:
+        view(request, kind)[name] = value
+    assert str(caught.value).startswith(message)
+    assert caught.value.setting == name
 
 
 def test_every_status_has_its_exception_under_one_base():
