@@ -15,6 +15,7 @@
 #include "platform/scoped_key.h"
 #include "platform/types.h"
 #include "printer_settings.h"
+#include "support/select_paper.h"
 #include "support/test_machine.h"
 
 namespace ps::test {
@@ -82,11 +83,7 @@ class PaperTest : public MachineTest {
 
   // The user's DEVMODE with another paper in it.
   void SelectInDevMode(std::int16_t id, std::int16_t width, std::int16_t length) {
-    auto dm = machine().CurrentDevMode(printer_);
-    StoreU16(dm.data() + offsetof(DevModeA, dmPaperSize), static_cast<std::uint16_t>(id));
-    StoreU16(dm.data() + offsetof(DevModeA, dmPaperWidth), static_cast<std::uint16_t>(width));
-    StoreU16(dm.data() + offsetof(DevModeA, dmPaperLength), static_cast<std::uint16_t>(length));
-    machine().SetUserDevMode(printer_, dm);
+    test::SelectInDevMode(machine(), printer_, id, width, length);
   }
   struct Paper {
     int id, width, length;

@@ -17,6 +17,7 @@
 #include "printer_settings_c.h"
 #include "schema/schema.h"
 #include "settings/record_settings.h"
+#include "sim/nothing_left.h"
 
 namespace ps::test {
 namespace {
@@ -27,7 +28,7 @@ class CApiSimTest : public ::testing::Test {
  protected:
   void TearDown() override {
     ps_close(handle_);
-    EXPECT_EQ(machine_.OpenPrinterCount(), 0);
+    ExpectNothingLeft(machine_, {.printers = ""});
   }
   ps_printer* Open(const sim::DriverOptions& driver = {}) {
     EXPECT_TRUE(machine_.AddPrinter(kPrinter, driver));

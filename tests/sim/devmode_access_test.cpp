@@ -13,6 +13,7 @@
 #include "devmode/printer_record.h"
 #include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
+#include "sim/nothing_left.h"
 
 namespace ps::test {
 namespace {
@@ -27,9 +28,7 @@ class DevModeAccessTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(machine_.AddPrinter(kPrinter)); }
   void TearDown() override {
     // Whatever the path, nothing is left open or allocated.
-    EXPECT_EQ(machine_.OpenPrinterCount(), 0);
-    EXPECT_EQ(machine_.OpenKeyCount(), 0);
-    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0);
+    ExpectNothingLeft(machine_, {.printers = "", .keys = "", .buffers = ""});
   }
 
   std::vector<std::uint8_t> DefaultWithOrientation(std::int16_t orientation) {

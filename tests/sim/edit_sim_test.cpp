@@ -8,6 +8,7 @@
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
 #include "settings_fixture.h"
+#include "sim/nothing_left.h"
 
 namespace ps::test {
 namespace {
@@ -17,10 +18,7 @@ constexpr const char* kPrinter = "Edit Printer";
 class EditSimTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(machine_.AddPrinter(kPrinter)); }
-  void TearDown() override {
-    EXPECT_EQ(machine_.OpenPrinterCount(), 0);
-    EXPECT_EQ(machine_.OpenKeyCount(), 0);
-  }
+  void TearDown() override { ExpectNothingLeft(machine_, {.printers = "", .keys = ""}); }
   void SetDriver(void (*change)(sim::DriverOptions&)) {
     auto driver = *machine_.Driver(kPrinter);
     change(driver);

@@ -14,6 +14,8 @@
 #include "platform/sim/machine.h"
 #include "platform/types.h"
 #include "printer_settings.h"
+#include "sim/nothing_left.h"
+#include "support/select_paper.h"
 
 namespace ps::test {
 namespace {
@@ -30,10 +32,9 @@ class PaperSimTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(machine_.AddPrinter(printer_)); }
   void TearDown() override {
-    EXPECT_EQ(machine_.OpenKeyCount(), 0) << "a registry key was left open";
-    EXPECT_EQ(machine_.OpenPrinterCount(), 0);
-    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0)
-        << "a catalogue or DEVMODE buffer was not freed";
+    ExpectNothingLeft(machine_, {.printers = "",
+                                 .keys = "a registry key was left open",
+                                 .buffers = "a catalogue or DEVMODE buffer was not freed"});
   }
 
   // The printer name as the host passes it: ANSI bytes.
@@ -54,11 +55,7 @@ class PaperSimTest : public ::testing::Test {
     machine_.WriteDword(kLM, View::View64, PaperKey(name), "Height", 2000);
   }
   void SelectInDevMode(std::int16_t id, std::int16_t width, std::int16_t length) {
-    auto dm = machine_.CurrentDevMode(printer_);
-    StoreU16(dm.data() + offsetof(DevModeA, dmPaperSize), static_cast<std::uint16_t>(id));
-    StoreU16(dm.data() + offsetof(DevModeA, dmPaperWidth), static_cast<std::uint16_t>(width));
-    StoreU16(dm.data() + offsetof(DevModeA, dmPaperLength), static_cast<std::uint16_t>(length));
-    machine_.SetUserDevMode(printer_, dm);
+    test::SelectInDevMode(machine_, printer_, id, width, length);
   }
 
   std::string printer_ = "Sim Paper Printer";

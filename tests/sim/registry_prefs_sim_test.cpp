@@ -12,6 +12,7 @@
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
 #include "registry_prefs/regkey.h"
+#include "sim/nothing_left.h"
 
 namespace ps::test {
 namespace {
@@ -31,7 +32,7 @@ class PrefsSimTest : public ::testing::TestWithParam<bool> {
     machine_.SetSingleRegistryView(GetParam());
     ASSERT_TRUE(machine_.AddPrinter(kPrinter));
   }
-  void TearDown() override { EXPECT_EQ(machine_.OpenKeyCount(), 0) << "a key was left open"; }
+  void TearDown() override { ExpectNothingLeft(machine_, {.keys = "a key was left open"}); }
 
   std::optional<std::uint32_t> Dword(const std::string& path, const std::string& name,
                                      View view = View::Default) {

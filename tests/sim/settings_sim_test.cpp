@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "devmode/heap_buffer.h"
 #include "devmode/private_block.h"
 #include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
+#include "sim/nothing_left.h"
 
 namespace ps::test {
 namespace {
@@ -19,10 +19,7 @@ constexpr const char* kPrinter = "Sim Output Printer";
 
 class SimSettingsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(machine_.OpenPrinterCount(), 0);
-    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0);
-  }
+  void TearDown() override { ExpectNothingLeft(machine_, {.printers = "", .buffers = ""}); }
   sim::Machine machine_;
   sim::ScopedInstall install_{machine_};
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim/machine.h"
+#include "sim/nothing_left.h"
 
 namespace ps::sim {
 namespace {
@@ -18,7 +19,7 @@ constexpr long kErrorKeyDeleted = 1018;  // ERROR_KEY_DELETED
 
 class SimRegistryTest : public ::testing::Test {
  protected:
-  void TearDown() override { EXPECT_EQ(m_.OpenKeyCount(), 0) << "a key was left open"; }
+  void TearDown() override { test::ExpectNothingLeft(m_, {.keys = "a key was left open"}); }
 
   platform::Registry& reg() { return m_.Registry(); }
 

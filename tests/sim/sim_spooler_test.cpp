@@ -10,6 +10,7 @@
 
 #include "platform/sim/machine.h"
 #include "platform/sim/persistent_store.h"
+#include "sim/nothing_left.h"
 
 namespace ps::sim {
 namespace {
@@ -46,7 +47,7 @@ std::size_t MarkerIn(const Bytes& devMode) {
 class SimSpoolerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_.AddPrinter(kPrinter)); }
-  void TearDown() override { EXPECT_EQ(m_.OpenPrinterCount(), 0) << "a printer was left open"; }
+  void TearDown() override { test::ExpectNothingLeft(m_, {.printers = "a printer was left open"}); }
 
   platform::Spooler& sp() { return m_.Spooler(); }
 

@@ -2,9 +2,9 @@
 // per case, installed for the library while the case runs.
 #include <memory>
 
-#include "devmode/heap_buffer.h"
 #include "devmode/private_block.h"
 #include "platform/sim/machine.h"
+#include "sim/nothing_left.h"
 #include "support/test_machine.h"
 
 namespace ps::test {
@@ -26,9 +26,9 @@ class SimTestMachine final : public TestMachine {
   // Every call of the library releases what it took: after each case no
   // registry key, printer handle or buffer of the library's is left.
   ~SimTestMachine() override {
-    EXPECT_EQ(machine_.OpenKeyCount(), 0) << "registry keys left open";
-    EXPECT_EQ(machine_.OpenPrinterCount(), 0) << "printer handles left open";
-    EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0) << "buffers left allocated";
+    ExpectNothingLeft(machine_, {.printers = "printer handles left open",
+                                 .keys = "registry keys left open",
+                                 .buffers = "buffers left allocated"});
   }
 
   std::string AddVirtualPrinter(const std::string& wantedName) override {

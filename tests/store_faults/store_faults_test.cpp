@@ -20,6 +20,7 @@
 #include "platform/sim/persistent_store.h"
 #include "platform/sim/store_access.h"
 #include "printer_settings.h"
+#include "support/sqlite_integrity.h"
 
 namespace ps::sim {
 namespace {
@@ -238,19 +239,9 @@ const FaultCase kFaults[] = {
 // when a k passes without the fault firing.
 constexpr long kMostOperations = 5000;
 
+// Through SQLite's own file system, past the faults.
 std::string IntegrityOf(const std::string& file) {
-  sqlite3* db = nullptr;
-  std::string verdict = "cannot be opened";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK) {
-    sqlite3_stmt* check = nullptr;
-    verdict = "cannot be checked";
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW)
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    sqlite3_finalize(check);
-  }
-  sqlite3_close(db);
-  return verdict;
+  return test::IntegrityOf(file, "unix", test::IntegrityDetail::VerdictOnly);
 }
 
 constexpr const char* kPrinter = "Virtual Printer";

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
+#include "support/sqlite_integrity.h"
 #include "tool_runner.h"
 
 namespace pstool::test {
@@ -21,23 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "ok", or what SQLite's integrity check found.
 std::string IntegrityOf(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string verdict = "cannot be opened";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* check = nullptr;
-    verdict = "cannot be checked";
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW) {
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    } else {
-      verdict += std::string(" (") + sqlite3_errmsg(db) + ")";
-    }
-    sqlite3_finalize(check);
-  }
-  sqlite3_close(db);
-  return verdict;
+  return ps::test::IntegrityOf(file.string(), nullptr, ps::test::IntegrityDetail::WithSqliteError);
 }
 
 TEST(KilledCommitsTest, AMachineKilledAnywhereOpensWholeWithTheLastAcknowledgedValue) {
