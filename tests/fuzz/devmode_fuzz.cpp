@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "devmode/private_block.h"
@@ -61,25 +62,49 @@ struct Member {
   {                                                                                           \
 #Name, Member::Getter, {}, nullptr, nullptr, [](CPrinterSettings & s) { (void)s.Name(); } \
   }
-#define PS_TEXT_GET(Name)                                                                          \
-  {                                                                                                \
-#Name, Member::TextGetter, {}, nullptr, [](CPrinterSettings & s) { return s.Name(); }, nullptr \
-  }
 #define PS_SET(Name, Type, ...)                                                                 \
   {                                                                                             \
 #Name, Member::Setter,                                                                      \
         Own{__VA_ARGS__ },                                                                      \
             [](CPrinterSettings & s, int v) { s.Name(static_cast<Type>(v)); }, nullptr, nullptr \
   }
-#define PS_TEXT_SET(Name, Field)                                                        \
-  {                                                                                     \
-#Name, Member::Setter, Own{{BlockField::Field}, {}}, [](CPrinterSettings& s, int v) { \
-     const char* texts[] = {"", "C:\\out", "a longer text of forty-three characters...",  \
-                            "\xE9t\xE9"};                                             \
-     s.Name(texts[static_cast<unsigned>(v) % 4]);                                     \
-   },                                                                                 \
-   nullptr, nullptr \
+
+// The texts a text setter stores, chosen by the value.
+const char* const kTexts[] = {"", "C:\\out", "a longer text of forty-three characters...",
+                              "\xE9t\xE9"};
+
+// A record setting's getter: a text getter where it gives text.
+template <auto Get>
+Member RecordGetter(const char* name) {
+  if constexpr (std::is_same_v<std::invoke_result_t<decltype(Get), CPrinterSettings&>,
+                               const char*>) {
+    return {name,   Member::TextGetter, {}, nullptr, [](CPrinterSettings& s) { return (s.*Get)(); },
+            nullptr};
+  } else {
+    return {name,    Member::Getter, {},
+            nullptr, nullptr,        [](CPrinterSettings& s) { (void)(s.*Get)(); }};
   }
+}
+
+// A record setting's setter, which may change its own field only.
+template <typename Type, auto Set>
+Member RecordSetter(const char* name, BlockField field) {
+  if constexpr (std::is_same_v<Type, const char*>) {
+    return {name,
+            Member::Setter,
+            Own{{field}, {}},
+            [](CPrinterSettings& s, int v) { (s.*Set)(kTexts[static_cast<unsigned>(v) % 4]); },
+            nullptr,
+            nullptr};
+  } else {
+    return {name,
+            Member::Setter,
+            Own{{field}, {}},
+            [](CPrinterSettings& s, int v) { (s.*Set)(static_cast<Type>(v)); },
+            nullptr,
+            nullptr};
+  }
+}
 
 const std::vector<Member>& Members() {
   using F = BlockField;
@@ -99,72 +124,12 @@ const std::vector<Member>& Members() {
       PS_GET(GetDitherColorThreshold),
       PS_SET(SetDitherColorThreshold, DITHER_COLOR_THRESHOLD,
              {F::DitherThreshold, F::DitherThresholdFlag}, {}),
-      PS_GET(GetCurImageFileFormat),
-      PS_SET(SetCurImageFileFormat, IMAGE_FORMAT, {F::ImageFormat}, {}),
-      PS_GET(GetFillOrder),
-      PS_SET(SetFillOrder, FILL_ORDER, {F::FillOrder}, {}),
-      PS_GET(GetTiffJPEGQuality),
-      PS_SET(SetTiffJPEGQuality, int, {F::TiffJpegQuality}, {}),
-      PS_GET(GetPageMode),
-      PS_SET(SetPageMode, PAGE_MODE, {F::PageMode}, {}),
-      PS_GET(GetSegmentation),
-      PS_SET(SetSegmentation, SEGMENTATION, {F::Segmentation}, {}),
-      PS_GET(GetPrintMaxPage),
-      PS_SET(SetPrintMaxPage, int, {F::PrintMaxPage}, {}),
-      PS_GET(GetSaveMode),
-      PS_SET(SetSaveMode, SAVE_MODE, {F::SaveMode}, {}),
-      PS_TEXT_GET(GetImageFilePath),
-      PS_TEXT_SET(SetImageFilePath, ImageFilePath),
-      PS_TEXT_GET(GetImageFileName),
-      PS_TEXT_SET(SetImageFileName, ImageFileName),
-      PS_GET(GetOverwriteExistingFile),
-      PS_SET(SetOverwriteExistingFile, bool, {F::OverwriteExistingFile}, {}),
-      PS_GET(GetAutoOpenMode),
-      PS_SET(SetAutoOpenMode, bool, {F::AutoOpen}, {}),
-      PS_GET(GetAllowRunNotifyApp),
-      PS_SET(SetAllowRunNotifyApp, bool, {F::AllowRunNotifyApp}, {}),
-      PS_TEXT_GET(GetNotifyAppPath),
-      PS_TEXT_SET(SetNotifyAppPath, NotifyAppPath),
-      PS_GET(GetCanRedirectToPrinter),
-      PS_SET(SetCanRedirectToPrinter, bool, {F::CanRedirectToPrinter}, {}),
-      PS_TEXT_GET(GetRedirectPrinterName),
-      PS_TEXT_SET(SetRedirectPrinterName, RedirectPrinterName),
-      PS_GET(GetRedirectPrinterOffset_x),
-      PS_SET(SetRedirectPrinterOffset_x, int, {F::RedirectOffsetX}, {}),
-      PS_GET(GetRedirectPrinterOffset_y),
-      PS_SET(SetRedirectPrinterOffset_y, int, {F::RedirectOffsetY}, {}),
-      PS_GET(GetCanTransferToFtp),
-      PS_SET(SetCanTransferToFtp, bool, {F::CanTransferToFtp}, {}),
-      PS_TEXT_GET(GetFtpHostName),
-      PS_TEXT_SET(SetFtpHostName, FtpHostName),
-      PS_GET(GetFtpPort),
-      PS_SET(SetFtpPort, int, {F::FtpPort}, {}),
-      PS_TEXT_GET(GetFtpUserName),
-      PS_TEXT_SET(SetFtpUserName, FtpUserName),
-      PS_TEXT_GET(GetFtpPassword),
-      PS_TEXT_SET(SetFtpPassword, FtpPassword),
-      PS_TEXT_GET(GetFtpDirector),
-      PS_TEXT_SET(SetFtpDirector, FtpDirectory),
-      PS_GET(GetJPEGQuality),
-      PS_SET(SetJPEGQuality, int, {F::JpegQuality}, {}),
-      PS_GET(GetJpegProgressive),
-      PS_SET(SetJpegProgressive, bool, {F::JpegProgressive}, {}),
-      PS_GET(GetTextCodeMode),
-      PS_SET(SetTextCodeMode, int, {F::TextCodeMode}, {}),
-      PS_GET(GetEmbedFonts),
-      PS_SET(SetEmbedFonts, EMBED_FONTS, {F::EmbedFonts}, {}),
-      PS_GET(GetPdfVer),
-      PS_SET(SetPdfVer, int, {F::PdfVersion}, {}),
-      PS_GET(GetPdfImageQuality),
-      PS_SET(SetPdfImageQuality, int, {F::PdfImageQuality}, {}),
-      PS_GET(GetPdfOpenNeedPassword),
-      PS_SET(SetPdfOpenNeedPassword, bool, {F::PdfOpenNeedPassword}, {}),
-      PS_TEXT_GET(GetPdfOpenPassword),
-      PS_TEXT_SET(SetPdfOpenPassword, PdfOpenPassword),
-      PS_GET(GetForceFaxResolution),
-      PS_SET(SetForceFaxResolution, int, {F::ForceFaxResolution}, {}),
-      PS_GET(GetSimulateVPrinterPaper),
-      PS_SET(SetSimulateVPrinterPaper, bool, {F::SimulatePaper}, {}),
+// Every record setting's getter and setter, from the record's list.
+#define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
+#define PS_RECORD_SETTING(Id, Member, Type, ...)               \
+  RecordGetter<&CPrinterSettings::Get##Member>("Get" #Member), \
+      RecordSetter<Type, &CPrinterSettings::Set##Member>("Set" #Member, F::Id),
+#include "devmode/private_record_fields.inc"
       PS_GET(GetPageSize),
       PS_GET(GetPageWidth),
       PS_GET(GetPageHeight),
@@ -189,9 +154,7 @@ const std::vector<Member>& Members() {
 }
 
 #undef PS_GET
-#undef PS_TEXT_GET
 #undef PS_SET
-#undef PS_TEXT_SET
 
 // The area the access works on: the bytes held, then the driver's current
 // DEVMODE where the stored one was cut short.
