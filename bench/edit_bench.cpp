@@ -1,16 +1,18 @@
 // What an edit and a snapshot save over the members on the in-memory
 // stand-in. Each member is a transaction of its own (an open, a read, and for
-// a setter a merge, a store and a broadcast); an edit of the 33 private-record
-// settings is one read and one commit, a snapshot one read for all 44
-// DEVMODE getters. Each benchmark times both ways in the same iterations and
-// reports the ratio as a counter: members_per_edit should be near 33 and
-// members_per_snapshot near 44 (an edit of 33 settings costs about one
+// a setter a merge, a store and a broadcast); an edit of every private-record
+// setting (33 today, from the record's list) is one read and one commit, a
+// snapshot one read for all DEVMODE getters (44 today). Each benchmark times
+// both ways in the same iterations and reports the ratio as a counter:
+// members_per_edit should be near the number of record settings and
+// members_per_snapshot near the number of getters (an edit costs about one
 // setter, a snapshot about one getter); getter_per_copy compares one getter
 // with a bare copy of the DEVMODE.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -27,49 +29,24 @@ struct RecordSetter {
   void (*edit)(CPrinterSettingsEdit&);
 };
 
-#define PS_SET(Name, value)                                 \
-  RecordSetter {                                            \
-    [](CPrinterSettings& s) { s.Set##Name(value); },        \
-        [](CPrinterSettingsEdit& e) { e.Set##Name(value); } \
+// What a setter stores: one value of its type that every setter takes.
+template <typename Type>
+Type Stored() {
+  if constexpr (std::is_same_v<Type, const char*>) {
+    return "C:\\out";
+  } else {
+    return static_cast<Type>(1);
   }
+}
 
+// Every record setting, from the record's list.
+#define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
+#define PS_RECORD_SETTING(Id, Member, Type, ...)                           \
+  RecordSetter{[](CPrinterSettings& s) { s.Set##Member(Stored<Type>()); }, \
+               [](CPrinterSettingsEdit& e) { e.Set##Member(Stored<Type>()); }},
 const RecordSetter kRecordSetters[] = {
-    PS_SET(CurImageFileFormat, IMAGE_FORMAT_TIFF),
-    PS_SET(FillOrder, FILL_ORDER_LSB_FIRST),
-    PS_SET(TiffJPEGQuality, 60),
-    PS_SET(PageMode, PAGE_MODE_ONE_FILE),
-    PS_SET(Segmentation, SEGMENTATION_ON),
-    PS_SET(PrintMaxPage, 9),
-    PS_SET(SaveMode, SAVE_MODE_ASK),
-    PS_SET(ImageFilePath, "C:\\out"),
-    PS_SET(ImageFileName, "page"),
-    PS_SET(OverwriteExistingFile, true),
-    PS_SET(AutoOpenMode, true),
-    PS_SET(AllowRunNotifyApp, true),
-    PS_SET(NotifyAppPath, "C:\\notify.exe"),
-    PS_SET(CanRedirectToPrinter, true),
-    PS_SET(RedirectPrinterName, "Other"),
-    PS_SET(RedirectPrinterOffset_x, 3),
-    PS_SET(RedirectPrinterOffset_y, 4),
-    PS_SET(CanTransferToFtp, true),
-    PS_SET(FtpHostName, "ftp.example"),
-    PS_SET(FtpPort, 2121),
-    PS_SET(FtpUserName, "user"),
-    PS_SET(FtpPassword, "secret"),
-    PS_SET(FtpDirector, "/in"),
-    PS_SET(JPEGQuality, 80),
-    PS_SET(JpegProgressive, true),
-    PS_SET(TextCodeMode, 1),
-    PS_SET(EmbedFonts, EMBED_FONTS_ALL),
-    PS_SET(PdfVer, 5),
-    PS_SET(PdfImageQuality, 70),
-    PS_SET(PdfOpenNeedPassword, true),
-    PS_SET(PdfOpenPassword, "pdf"),
-    PS_SET(ForceFaxResolution, 1),
-    PS_SET(SimulateVPrinterPaper, true),
+#include "devmode/private_record_fields.inc"
 };
-#undef PS_SET
-static_assert(std::size(kRecordSetters) == 33);
 
 struct Getter {
   void (*member)(CPrinterSettings&);
@@ -83,53 +60,17 @@ struct Getter {
   }
 
 const Getter kGetters[] = {
-    PS_GET(GetPageOrientation),
-    PS_GET(GetResolution),
-    PS_GET(QueryPrintQuality),
-    PS_GET(QueryPrintYResolution),
-    PS_GET(GetColorDepth),
-    PS_GET(GetCompressionMethod),
-    PS_GET(GetPrinterDither),
-    PS_GET(GetDitherColorThreshold),
-    PS_GET(GetCurImageFileFormat),
-    PS_GET(GetFillOrder),
-    PS_GET(GetTiffJPEGQuality),
-    PS_GET(GetPageMode),
-    PS_GET(GetSegmentation),
-    PS_GET(GetPrintMaxPage),
-    PS_GET(GetSaveMode),
-    PS_GET(GetImageFilePath),
-    PS_GET(GetImageFileName),
-    PS_GET(GetOverwriteExistingFile),
-    PS_GET(GetAutoOpenMode),
-    PS_GET(GetAllowRunNotifyApp),
-    PS_GET(GetNotifyAppPath),
-    PS_GET(GetCanRedirectToPrinter),
-    PS_GET(GetRedirectPrinterName),
-    PS_GET(GetRedirectPrinterOffset_x),
-    PS_GET(GetRedirectPrinterOffset_y),
-    PS_GET(GetCanTransferToFtp),
-    PS_GET(GetFtpHostName),
-    PS_GET(GetFtpPort),
-    PS_GET(GetFtpUserName),
-    PS_GET(GetFtpPassword),
-    PS_GET(GetFtpDirector),
-    PS_GET(GetJPEGQuality),
-    PS_GET(GetJpegProgressive),
-    PS_GET(GetTextCodeMode),
-    PS_GET(GetEmbedFonts),
-    PS_GET(GetPdfVer),
-    PS_GET(GetPdfImageQuality),
-    PS_GET(GetPdfOpenNeedPassword),
-    PS_GET(GetPdfOpenPassword),
-    PS_GET(GetForceFaxResolution),
-    PS_GET(GetSimulateVPrinterPaper),
-    PS_GET(GetPageSize),
-    PS_GET(GetPageWidth),
+    PS_GET(GetPageOrientation), PS_GET(GetResolution),
+    PS_GET(QueryPrintQuality),  PS_GET(QueryPrintYResolution),
+    PS_GET(GetColorDepth),      PS_GET(GetCompressionMethod),
+    PS_GET(GetPrinterDither),   PS_GET(GetDitherColorThreshold),
+#define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
+#define PS_RECORD_SETTING(Id, Member, Type, ...) PS_GET(Get##Member),
+#include "devmode/private_record_fields.inc"
+    PS_GET(GetPageSize),        PS_GET(GetPageWidth),
     PS_GET(GetPageHeight),
 };
 #undef PS_GET
-static_assert(std::size(kGetters) == 44);
 
 using Clock = std::chrono::steady_clock;
 
