@@ -10,6 +10,7 @@
 #include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
+#include "settings/record_settings.h"
 #include "sim/nothing_left.h"
 
 namespace ps::test {
@@ -116,7 +117,8 @@ const RecordSetter kRecordSetters[] = {
     {"SetForceFaxResolution", [](CPrinterSettings& s) { s.SetForceFaxResolution(1); }},
     {"SetSimulateVPrinterPaper", [](CPrinterSettings& s) { s.SetSimulateVPrinterPaper(true); }},
 };
-static_assert(std::size(kRecordSetters) == 4 + 33);
+// The four colour and dither setters, and one row for every record setting.
+static_assert(std::size(kRecordSetters) == 4 + std::size(kRecordSettings));
 
 TEST_F(SimSettingsTest, WithoutAUsableRecordGettersFallBackAndSettersOnlyCommit) {
   struct Layout {
