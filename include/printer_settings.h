@@ -641,6 +641,10 @@ class PS_API CPrinterSettingsView {
   bool IsValid() const;
   // The printer's name as this object keeps it; null if it has none.
   const char* GetPrinterName() const;
+  // Whether the DEVMODE this object holds carries the driver's private
+  // record. Without it the record's getters return their fallbacks, which
+  // are no values of the printer, and its setters change nothing.
+  bool HasPrivateRecord() const;
 
   ORIENTATION GetPageOrientation() const;
   RESOLUTION GetResolution() const;

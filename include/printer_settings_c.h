@@ -416,6 +416,11 @@ PS_C_API int PS_CALL ps_edit_job_devmode(ps_edit* edit, void* buffer, size_t siz
 PS_C_API void PS_CALL ps_edit_free(ps_edit* edit);
 /* ps_edit_abandon: the former name of ps_edit_free, kept as a synonym. */
 PS_C_API void PS_CALL ps_edit_abandon(ps_edit* edit);
+/* Whether the DEVMODE the edit holds carries the driver's private record:
+ * *held is 1 or 0. Without it the settings kept there
+ * (ps_setting_info.store PS_STORE_PRIVATE_RECORD) get
+ * PS_E_STORE_UNREACHABLE: the printer does not hold them. */
+PS_C_API int PS_CALL ps_edit_has_private_record(ps_edit* edit, int* held);
 
 /* A snapshot: every DEVMODE-kept setting read from one read of the DEVMODE.
  * Registry-kept settings get PS_E_NOT_IN_DEVMODE. */
@@ -433,6 +438,8 @@ PS_C_API int PS_CALL ps_snapshot_get_text(ps_snapshot* snapshot, const char* set
                                           size_t size, size_t* needed);
 /* ps_snapshot_free: releases the snapshot. A null snapshot is ignored. */
 PS_C_API void PS_CALL ps_snapshot_free(ps_snapshot* snapshot);
+/* As ps_edit_has_private_record, for the DEVMODE the snapshot holds. */
+PS_C_API int PS_CALL ps_snapshot_has_private_record(ps_snapshot* snapshot, int* held);
 
 #ifdef __cplusplus
 }

@@ -186,6 +186,21 @@ TEST_F(EditTest, AnEditOfAMissingPrinterIsInvalidAndCommitsNothing) {
 
 // ---- Snapshots ----
 
+// Without the record its getters' fallbacks are no values of the printer:
+// a snapshot and an edit say whether their DEVMODE holds it.
+TEST_F(EditTest, ASnapshotAndAnEditSayWhetherTheRecordIsHeld) {
+  CPrinterSettings s(printer_.c_str());
+  EXPECT_TRUE(s.TakeSnapshot().HasPrivateRecord());
+  EXPECT_TRUE(s.BeginEdit().HasPrivateRecord());
+  DropRecord();
+  const CPrinterSettingsSnapshot snap = s.TakeSnapshot();
+  EXPECT_TRUE(snap.IsValid());
+  EXPECT_FALSE(snap.HasPrivateRecord());
+  EXPECT_FALSE(s.BeginEdit().HasPrivateRecord());
+  EXPECT_FALSE(CPrinterSettings("No Such Printer Anywhere").TakeSnapshot().HasPrivateRecord());
+  EXPECT_FALSE(CPrinterSettingsEdit(nullptr).HasPrivateRecord());
+}
+
 TEST_F(EditTest, ASnapshotAnswersEveryGetterAsTheMembersDo) {
   CPrinterSettings s(printer_.c_str());
   s.SetJPEGQuality(17);

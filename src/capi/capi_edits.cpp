@@ -236,6 +236,12 @@ void PS_CALL ps_edit_free(ps_edit* edit) { delete edit; }
 
 void PS_CALL ps_edit_abandon(ps_edit* edit) { ps_edit_free(edit); }
 
+int PS_CALL ps_edit_has_private_record(ps_edit* edit, int* held) {
+  if (edit == nullptr || held == nullptr) return PS_E_INVALID_ARGUMENT;
+  *held = edit->state.HoldsRecord() ? 1 : 0;
+  return PS_OK;
+}
+
 int PS_CALL ps_snapshot_take(ps_printer* printer, ps_snapshot** snapshot) {
   return Guarded([&] { return ps::capi::Make(printer, snapshot); });
 }
@@ -265,5 +271,11 @@ int PS_CALL ps_snapshot_get_text(ps_snapshot* snapshot, const char* setting, cha
 }
 
 void PS_CALL ps_snapshot_free(ps_snapshot* snapshot) { delete snapshot; }
+
+int PS_CALL ps_snapshot_has_private_record(ps_snapshot* snapshot, int* held) {
+  if (snapshot == nullptr || held == nullptr) return PS_E_INVALID_ARGUMENT;
+  *held = snapshot->state.HoldsRecord() ? 1 : 0;
+  return PS_OK;
+}
 
 }  // extern "C"

@@ -71,6 +71,9 @@ bool CPrinterSettingsView::IsValid() const { return impl_ != nullptr && impl_->h
 const char* CPrinterSettingsView::GetPrinterName() const {
   return impl_ != nullptr ? impl_->Name() : nullptr;
 }
+bool CPrinterSettingsView::HasPrivateRecord() const {
+  return impl_ != nullptr && impl_->HoldsRecord();
+}
 
 ORIENTATION CPrinterSettingsView::GetPageOrientation() const {
   return static_cast<ORIENTATION>(ps::edit::Orientation(TargetOf(impl_)));

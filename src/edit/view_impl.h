@@ -43,6 +43,8 @@ struct ViewState {
 
   // The name as the platform takes it, or null.
   const char* Name() const { return hasName ? name : nullptr; }
+  // Whether the DEVMODE held carries the driver's private record.
+  bool HoldsRecord() { return held.Target().block != nullptr; }
 };
 
 // Keeps the printer's name and reads its DEVMODE once, as a snapshot or an

@@ -504,5 +504,39 @@ TEST_F(CApiSimTest, PrintersAndTheDefaultOne) {
   EXPECT_EQ(p, nullptr);
 }
 
+// A record setting of a DEVMODE without the record reads no value: the
+// snapshot and the edit say the record is not held.
+TEST_F(CApiSimTest, ASnapshotAndAnEditSayWhetherTheRecordIsHeld) {
+  for (const bool record : {true, false}) {
+    sim::DriverOptions driver;
+    driver.privateRecord = record;
+    const std::string name = record ? "With Record" : "Without Record";
+    ASSERT_TRUE(machine_.AddPrinter(name, driver));
+    ps_printer* p = nullptr;
+    ASSERT_EQ(ps_open(name.c_str(), &p), PS_OK);
+    ps_snapshot* snap = nullptr;
+    ASSERT_EQ(ps_snapshot_take(p, &snap), PS_OK);
+    ps_edit* edit = nullptr;
+    ASSERT_EQ(ps_edit_begin(p, &edit), PS_OK);
+    int held = -1;
+    EXPECT_EQ(ps_snapshot_has_private_record(snap, &held), PS_OK);
+    EXPECT_EQ(held, record ? 1 : 0);
+    held = -1;
+    EXPECT_EQ(ps_edit_has_private_record(edit, &held), PS_OK);
+    EXPECT_EQ(held, record ? 1 : 0);
+    int quality = -1;
+    EXPECT_EQ(ps_snapshot_get_int(snap, "jpeg-quality", &quality),
+              record ? PS_OK : PS_E_STORE_UNREACHABLE);
+    EXPECT_EQ(ps_snapshot_get_int(snap, "orientation", &quality), PS_OK) << "public, held";
+    ps_edit_abandon(edit);
+    ps_snapshot_free(snap);
+    ps_close(p);
+  }
+  int held = -1;
+  EXPECT_EQ(ps_snapshot_has_private_record(nullptr, &held), PS_E_INVALID_ARGUMENT);
+  EXPECT_EQ(ps_edit_has_private_record(nullptr, &held), PS_E_INVALID_ARGUMENT);
+  EXPECT_EQ(held, -1);
+}
+
 }  // namespace
 }  // namespace ps::test

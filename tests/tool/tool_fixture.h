@@ -22,7 +22,8 @@ namespace pstool::test {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-inline constexpr int kOk = 0, kUsage = 2, kNoPrinter = 3, kNotStored = 4, kStore = 5, kFile = 6;
+inline constexpr int kOk = 0, kUsage = 2, kNoPrinter = 3, kNotStored = 4, kStore = 5, kFile = 6,
+                     kNotHeld = 7;
 
 inline std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

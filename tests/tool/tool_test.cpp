@@ -354,7 +354,8 @@ TEST_F(ToolTest, ASetStoresAllOfItsDevModeValuesOrNone) {
               std::string::npos)
         << c.printer << r.err;
     if (c.refused != nullptr) {
-      EXPECT_NE(r.err.find(std::string(c.refused) + ": h not stored: the printer cannot take it"),
+      EXPECT_NE(r.err.find(std::string(c.refused) +
+                           ": h not stored: the printer does not hold this setting"),
                 std::string::npos)
           << r.err;
     }
@@ -367,6 +368,66 @@ TEST_F(ToolTest, ASetStoresAllOfItsDevModeValuesOrNone) {
 // cannot replace (a device, through a link too); a link to anything else is
 // refused and left as it is, with the file it leads to; nothing is made in
 // /dev.
+// Without the driver's record the printer holds none of its settings: they
+// are shown as not held, never as their fallbacks, and get says so.
+TEST_F(ToolTest, SettingsThePrinterDoesNotHoldAreShownAsNotHeld) {
+  Ok({"machine", "add-printer", "Bare", "--no-private-record"});
+  std::istringstream show(Ok({"--printer", "Bare", "show"}));
+  int notHeld = 0;
+  for (std::string line; std::getline(show, line);) {
+    const bool recordKept = line.rfind("  jpeg-quality ", 0) == 0 ||
+                            line.rfind("  image-format ", 0) == 0 ||
+                            line.rfind("  color-depth ", 0) == 0;
+    if (line.size() >= 8 && line.compare(line.size() - 8, 8, "not held") == 0)
+      ++notHeld;
+    else
+      EXPECT_FALSE(recordKept) << line;
+    if (line.rfind("  orientation ", 0) == 0) {
+      EXPECT_NE(line.find("portrait"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(notHeld, 37);
+  const json shown = json::parse(Ok({"--printer", "Bare", "show", "--json"}));
+  EXPECT_TRUE(shown["settings"]["output"]["jpeg-quality"].is_null());
+  EXPECT_EQ(shown["settings"]["page"]["orientation"], "portrait");
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    const char* says;  // on standard error, or null for nothing
+  };
+  const Case cases[] = {
+      {{"get", "jpeg-quality"}, kNotHeld, "", "jpeg-quality: the printer 'Bare' does not hold"},
+      {{"get", "jpeg-quality", "orientation", "image-format"},
+       kNotHeld,
+       "orientation=portrait\n",
+       "jpeg-quality, image-format: the printer 'Bare' does not hold these settings"},
+      {{"get", "--json", "jpeg-quality", "orientation"},
+       kNotHeld,
+       "{\n  \"jpeg-quality\": null,\n  \"orientation\": \"portrait\"\n}\n",
+       "jpeg-quality: the printer 'Bare'"},
+      {{"get", "orientation", "header-text"}, kOk, "orientation=portrait\nheader-text=\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--printer", "Bare"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, c.status) << Joined(args) << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << Joined(args);
+    if (c.says == nullptr) {
+      EXPECT_EQ(r.err, "") << Joined(args);
+    } else {
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << Joined(args) << "\n" << r.err;
+      EXPECT_EQ(Lines(r.err), 1) << r.err;
+    }
+  }
+  // A printer with the record holds them.
+  const Result held = Run({"get", "jpeg-quality", "image-format"});
+  EXPECT_EQ(held.status, kOk) << held.err;
+  EXPECT_EQ(held.err, "");
+}
+
 TEST_F(ToolTest, ExportWritesTheFileNamedOnlyAndKeepsLinksDevicesAndFifos) {
   WriteFile(dir_ / "real.json", "old");
   fs::create_directory(dir_ / "folder");

@@ -77,6 +77,7 @@ TEST_F(ServerPrinterTest, ListedWithWinesDriverAndNoPrivateRecord) {
   const std::uint16_t extra = LoadU16(&current[offsetof(platform::DevModeA, dmDriverExtra)]);
   EXPECT_LT(extra, driver::kRecordSize) << "no room for a private record";
   EXPECT_EQ(current.size(), platform::kDevModePublicSize + extra);
+  EXPECT_FALSE(s.TakeSnapshot().HasPrivateRecord());
 }
 
 TEST_F(ServerPrinterTest, PublicFieldsRoundTripThroughItsDriver) {

@@ -158,8 +158,10 @@ bool SetOnEdit(Session& session, CPrinterSettingsEdit& edit, const std::vector<A
   if (!Same(s, held, Expected(s, a.value))) {
     // The library took it otherwise (no private record, a paper gone).
     o.ok = false;
-    o.reason = "the printer cannot take it, it keeps " +
-               Display(s, held, session.options().showSecrets, session.papers());
+    o.reason = GroupOf(s).inRecord && !edit.HasPrivateRecord()
+                   ? kNotHeldWhy
+                   : "the printer cannot take it, it keeps " +
+                         Display(s, held, session.options().showSecrets, session.papers());
     took = false;
   }
   pending.outcomes.push_back(std::move(o));

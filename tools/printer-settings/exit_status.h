@@ -14,6 +14,7 @@ enum ExitStatus : int {
   kExitNotStored = 4,  // the printer did not keep what was asked
   kExitStore = 5,      // the machine's store cannot be read or written
   kExitFile = 6,       // a profile file (or export's standard output) cannot be read or written
+  kExitNotHeld = 7,    // the printer does not hold a setting asked for
 };
 
 // What the help text says about them.
@@ -32,7 +33,9 @@ inline constexpr const char* kExitStatusHelp =
     "     stored; header, footer and force-excel-page values, each its own commit\n"
     "     after it, stay as far as they were stored)\n"
     "  6  a profile file cannot be read or written (for export to standard\n"
-    "     output: standard output cannot be written)\n";
+    "     output: standard output cannot be written)\n"
+    "  7  the printer does not hold a setting that get asked for (its DEVMODE\n"
+    "     has no private record); the settings it holds are shown\n";
 
 // A failure that ends the command: one line for standard error and its status.
 class Failure : public std::runtime_error {

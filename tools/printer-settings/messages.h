@@ -9,6 +9,12 @@
 
 namespace pstool {
 
+// Shown in place of the value of a setting the printer does not hold, and
+// why it does not.
+inline constexpr const char* kNotHeld = "not held";
+inline constexpr const char* kNotHeldWhy =
+    "the printer does not hold this setting (its DEVMODE has no private record)";
+
 // 'text', its control characters escaped.
 std::string Quoted(const std::string& text);
 // A value a refusal quotes: 'text' as Quoted has it, but cut after its

@@ -51,11 +51,11 @@ void Session::ReadOnce() {
   snapshot_ = std::make_unique<CPrinterSettingsSnapshot>(printer_->TakeSnapshot());
 }
 
-// The library has no call that says so. Without the record both JPEG
-// qualities read 0, their fallback; a record never holds 0 in both, as the
-// library keeps each within 1..100.
 bool Session::HasPrivateRecord() {
-  return printer_->GetJPEGQuality() != 0 || printer_->GetTiffJPEGQuality() != 0;
+  if (snapshot_ != nullptr) return snapshot_->HasPrivateRecord();
+  return printer_->TakeSnapshot().HasPrivateRecord();
 }
+
+bool Session::Holds(const Setting& s) { return !GroupOf(s).inRecord || HasPrivateRecord(); }
 
 }  // namespace pstool

@@ -36,6 +36,9 @@ class Session {
   void ReadOnce();
   // Whether the printer's DEVMODE holds the driver's private record.
   bool HasPrivateRecord();
+  // Whether the printer holds the setting: one of the record's is read as
+  // its fallback, no value of the printer, when the record is missing.
+  bool Holds(const Setting& s);
 
  private:
   GlobalOptions options_;

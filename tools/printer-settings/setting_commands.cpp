@@ -29,7 +29,9 @@ int Show(const GlobalOptions& options) {
       json settings = json::object();
       for (const Setting& s : Settings()) {
         if (s.group != std::string_view(g.id)) continue;
-        settings[s.name] = ToJson(s, session.Get(s), options.showSecrets, session.papers());
+        settings[s.name] = session.Holds(s)
+                               ? ToJson(s, session.Get(s), options.showSecrets, session.papers())
+                               : json(nullptr);
       }
       groups[g.id] = settings;
     }
@@ -43,7 +45,9 @@ int Show(const GlobalOptions& options) {
     std::cout << "\n" << g.title << "\n";
     for (const Setting& s : Settings()) {
       if (s.group != std::string_view(g.id)) continue;
-      const std::string value = Display(s, session.Get(s), options.showSecrets, session.papers());
+      const std::string value =
+          session.Holds(s) ? Display(s, session.Get(s), options.showSecrets, session.papers())
+                           : kNotHeld;
       std::cout << "  " << s.name << std::string(width + 2 - std::string_view(s.name).size(), ' ')
                 << value << "\n";
     }
@@ -55,27 +59,40 @@ int Get(const GlobalOptions& options, const std::vector<std::string>& names) {
   std::vector<const Setting*> wanted;
   for (const auto& n : names) wanted.push_back(&SettingOrFail(n));
   Session session(options);
+  // A setting the printer does not hold has no value to show: JSON gives
+  // it null, text leaves it out, and a message names it.
+  std::vector<std::string> notHeld;
+  for (const Setting* s : wanted) {
+    if (!session.Holds(*s)) notHeld.emplace_back(s->name);
+  }
   if (options.json) {
     json out = json::object();
     for (const Setting* s : wanted) {
-      out[s->name] = ToJson(*s, session.Get(*s), options.showSecrets, session.papers());
+      out[s->name] = session.Holds(*s)
+                         ? ToJson(*s, session.Get(*s), options.showSecrets, session.papers())
+                         : json(nullptr);
     }
     PrintJson(out);
-    return kExitOk;
+  } else {
+    // One value for a script is written as it is; a terminal or a list of
+    // lines gets control characters escaped.
+    const Shown shown =
+        wanted.size() == 1 && !host::StandardOutputIsTerminal() ? Shown::Raw : Shown::Escaped;
+    for (const Setting* s : wanted) {
+      if (!session.Holds(*s)) continue;
+      const std::string value =
+          Display(*s, session.Get(*s), options.showSecrets, session.papers(), shown);
+      if (wanted.size() == 1)
+        std::cout << value << "\n";
+      else
+        std::cout << s->name << "=" << value << "\n";
+    }
   }
-  // One value for a script is written as it is; a terminal or a list of
-  // lines gets control characters escaped.
-  const Shown shown =
-      wanted.size() == 1 && !host::StandardOutputIsTerminal() ? Shown::Raw : Shown::Escaped;
-  for (const Setting* s : wanted) {
-    const std::string value =
-        Display(*s, session.Get(*s), options.showSecrets, session.papers(), shown);
-    if (wanted.size() == 1)
-      std::cout << value << "\n";
-    else
-      std::cout << s->name << "=" << value << "\n";
-  }
-  return kExitOk;
+  if (notHeld.empty()) return kExitOk;
+  Warn(Joined(notHeld) + ": the printer " + Quoted(session.name()) + " does not hold " +
+       (notHeld.size() == 1 ? "this setting" : "these settings") +
+       " (its DEVMODE has no private record)");
+  return kExitNotHeld;
 }
 
 int Set(const GlobalOptions& options, const std::vector<std::string>& assignments) {
