@@ -52,5 +52,95 @@ TEST_F(ToolHelp, OnlyTheToolsHelpHasTheExamplesAndExitStatuses) {
   }
 }
 
+// Each command's help is about that command: its usage, its options, named
+// placeholders, and examples of it.
+TEST_F(ToolHelp, EachCommandsHelpHasItsUsageAndExamples) {
+  const std::vector<std::string> paths[] = {{"printers"},
+                                            {"show"},
+                                            {"get"},
+                                            {"set"},
+                                            {"papers"},
+                                            {"papers", "list"},
+                                            {"papers", "add"},
+                                            {"papers", "delete"},
+                                            {"papers", "select"},
+                                            {"papers", "size"},
+                                            {"header"},
+                                            {"footer"},
+                                            {"export"},
+                                            {"import"},
+                                            {"reset"},
+                                            {"machine"},
+                                            {"machine", "add-printer"},
+                                            {"machine", "remove-printer"},
+                                            {"machine", "default-printer"},
+                                            {"machine", "views"},
+                                            {"machine", "log"},
+                                            {"version"},
+                                            {"help"}};
+  for (const auto& path : paths) {
+    const std::string name = Joined(path).substr(0, Joined(path).size() - 1);
+    std::vector<std::string> args = path;
+    args.push_back("--help");
+    const std::string help = Ok(args);
+    EXPECT_NE(help.find("Usage: printer-settings " + name), std::string::npos) << name;
+    const auto examples = help.find("\nExamples:\n");
+    ASSERT_NE(examples, std::string::npos) << name;
+    std::istringstream lines(help.substr(examples + 11));
+    int shown = 0;
+    for (std::string line; std::getline(lines, line) && !line.empty(); ++shown) {
+      EXPECT_EQ(line.rfind("  printer-settings ", 0), 0u) << name << ": " << line;
+      EXPECT_NE(line.find(" " + path.back()), std::string::npos) << name << ": " << line;
+    }
+    EXPECT_GE(shown, 1) << name;
+    // Placeholders name what they take, not the type that holds it.
+    std::string placeholders = help;
+    for (auto at = placeholders.find("--text TEXT"); at != std::string::npos;
+         at = placeholders.find("--text TEXT"))
+      placeholders.erase(at, 11);
+    for (const char* type : {" TEXT", " FLOAT", " INT", " UINT"})
+      EXPECT_EQ(placeholders.find(type), std::string::npos) << name << ": " << type << "\n" << help;
+    EXPECT_EQ(help.find("SUBCOMMAND"), std::string::npos) << name;
+  }
+  const std::string top = Ok({"--help"});
+  for (const char* placeholder : {"--printer NAME", "--machine FILE", "COMMAND"})
+    EXPECT_NE(top.find(placeholder), std::string::npos) << placeholder;
+  // The list of commands gives each one line.
+  const auto commands = top.find("\nCommands:\n");
+  ASSERT_NE(commands, std::string::npos);
+  EXPECT_NE(top.find("\n  set  ", commands), std::string::npos);
+  EXPECT_EQ(top.find("NAME=- reads"), std::string::npos) << "set's description, not its summary";
+}
+
+// A command line the parser refuses is told in the tool's words, naming the
+// help of the command at hand.
+TEST_F(ToolHelp, ParserErrorsSayWhatIsWrongAndWhichHelpExplains) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--frob"}, "unknown option --frob (see printer-settings --help)"},
+      {{"show", "--frob"}, "show: unknown option --frob (see printer-settings show --help)"},
+      {{"printers", "extra"},
+       "printers: unexpected argument 'extra' (see printer-settings printers --help)"},
+      {{"get"}, "get: NAME is needed (see printer-settings get --help)"},
+      {{"machine", "views", "two"},
+       "machine views: N: 'two' is not a number (see printer-settings machine views --help)"},
+      {{"papers", "add", "Label", "5", "5", "--units"},
+       "papers add: --units needs a value (see printer-settings papers add --help)"},
+      {{"papers", "ad"}, "papers: unknown command 'ad'; did you mean add?"},
+      {{"shwo"}, "unknown command 'shwo'; did you mean show? (see printer-settings --help)"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, kUsage) << Joined(c.args);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << Joined(c.args) << "\n" << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    for (const char* raw : {"The following", "is required", "Could not convert", "required TEXT"})
+      EXPECT_EQ(r.err.find(raw), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace pstool::test

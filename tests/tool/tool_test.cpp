@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -703,6 +704,38 @@ TEST_F(ToolTest, TheMachineIsCreatedForItsOwnerAtItsDefaultPlace) {
   EXPECT_FALSE(fs::exists(dir_ / "env.db"));
 }
 
+// A file named by --machine or PRINTER_SETTINGS_MACHINE is made only in a
+// folder that is there: a mistyped path is refused, and nothing is made.
+TEST_F(ToolTest, AMachineFileInAFolderThatIsNotThereIsRefused) {
+  const fs::path missing = dir_ / "no-such" / "folder";
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> environment;
+    const char* names;
+  };
+  const Case cases[] = {
+      {{"--machine", (missing / "x.db").string(), "show"}, std::nullopt, "--machine"},
+      {{"show"}, (missing / "x.db").string(), "PRINTER_SETTINGS_MACHINE"},
+      {{"--machine", (dir_ / "machine.db" / "x.db").string(), "printers"},
+       std::nullopt,
+       "--machine"},
+  };
+  for (const Case& c : cases) {
+    if (c.environment) env_["PRINTER_SETTINGS_MACHINE"] = *c.environment;
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, kStore) << Joined(c.args) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("there is no folder"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "no-such"));
+  // In a folder that is there, the file is made and the making is noted.
+  const Result made = Run({"--machine", (dir_ / "other.db").string(), "printers"});
+  EXPECT_EQ(made.status, kOk) << made.err;
+  EXPECT_NE(made.err.find("created the machine file"), std::string::npos) << made.err;
+}
+
 TEST_F(ToolTest, MachineManagesPrintersViewsAndTheLog) {
   Ok({"machine", "add-printer", "Fax Out"});
   EXPECT_EQ(Run({"machine", "add-printer", "fax out"}).status, kUsage);
@@ -824,9 +857,17 @@ TEST_F(ToolTest, CompletionOffersCommandsOptionsSettingsValuesAndPrinters) {
 
 TEST_F(ToolTest, TheManualPageHasEveryCommandAndSetting) {
   const std::string page = Ok({"__man"});
-  EXPECT_EQ(page.rfind(".TH PRINTER\\-SETTINGS 1", 0), 0u);
+  // The title line carries the date, YYYY-MM-DD.
+  EXPECT_TRUE(std::regex_search(
+      page, std::regex("^\\.TH PRINTER\\\\-SETTINGS 1 \"\\d{4}-\\d{2}-\\d{2}\" ")))
+      << page.substr(0, page.find('\n'));
+  for (const char* section :
+       {".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH \"SEE ALSO\"",
+        ".B PRINTER_SETTINGS_MACHINE", ".B XDG_STATE_HOME"}) {
+    EXPECT_NE(page.find(section), std::string::npos) << section;
+  }
   for (const char* command : {"printers", "show", "get", "set", "papers", "header", "footer",
-                              "export", "import", "machine", "version"}) {
+                              "export", "import", "machine", "version", "help"}) {
     EXPECT_NE(page.find(std::string(".SS \"") + command + "\""), std::string::npos) << command;
   }
   for (const RowCase& r : kRows) {

@@ -103,5 +103,43 @@ TEST(LibraryDll, NeedsOnlyWindowsOwnDlls) {
   }
 }
 
+// The DLL and the tool carry a version resource with the project's version,
+// as the file's properties and installers read it.
+TEST(LibraryDll, TheDllAndTheToolCarryTheProjectsVersion) {
+  std::vector<const char*> files = {PS_LIBRARY_DLL_PATH};
+#ifdef PS_TOOL_EXE_PATH
+  files.push_back(PS_TOOL_EXE_PATH);
+#endif
+  constexpr DWORD kMost = (PS_PROJECT_VERSION_MAJOR << 16) | PS_PROJECT_VERSION_MINOR;
+  constexpr DWORD kLeast = PS_PROJECT_VERSION_PATCH << 16;
+  for (const char* file : files) {
+    DWORD ignored = 0xDEADBEEF;
+    const DWORD size = GetFileVersionInfoSizeA(file, &ignored);
+    ASSERT_GT(size, 0u) << file << ", error " << GetLastError();
+    std::vector<unsigned char> info(size, 0xA5);
+    ASSERT_TRUE(GetFileVersionInfoA(file, 0, size, info.data())) << file;
+
+    void* fixed = nullptr;
+    UINT fixedSize = 0xDEADBEEF;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", &fixed, &fixedSize)) << file;
+    ASSERT_EQ(fixedSize, sizeof(VS_FIXEDFILEINFO)) << file;
+    VS_FIXEDFILEINFO numbers;
+    std::memcpy(&numbers, fixed, sizeof numbers);
+    EXPECT_EQ(numbers.dwSignature, 0xFEEF04BDu) << file;
+    EXPECT_EQ(numbers.dwFileVersionMS, kMost) << file;
+    EXPECT_EQ(numbers.dwFileVersionLS, kLeast) << file;
+    EXPECT_EQ(numbers.dwProductVersionMS, kMost) << file;
+    EXPECT_EQ(numbers.dwProductVersionLS, kLeast) << file;
+
+    for (const char* entry : {"FileVersion", "ProductVersion"}) {
+      void* text = nullptr;
+      UINT length = 0xDEADBEEF;
+      const std::string path = std::string("\\StringFileInfo\\040904b0\\") + entry;
+      ASSERT_TRUE(VerQueryValueA(info.data(), path.c_str(), &text, &length)) << file << entry;
+      EXPECT_STREQ(static_cast<const char*>(text), PS_PROJECT_VERSION) << file << " " << entry;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ps::test

@@ -22,7 +22,15 @@ set_target_properties(ps_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRE
 add_dependencies(ps_tests ps_test_driver printersettings)
 target_link_libraries(ps_tests PRIVATE winspool advapi32 user32 gdi32)
 target_compile_definitions(ps_tests PRIVATE
-  PS_LIBRARY_DLL_PATH="Z:$<TARGET_FILE:printersettings>")
+  PS_LIBRARY_DLL_PATH="Z:$<TARGET_FILE:printersettings>"
+  PS_PROJECT_VERSION="${PROJECT_VERSION}" PS_PROJECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  PS_PROJECT_VERSION_MINOR=${PROJECT_VERSION_MINOR} PS_PROJECT_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+target_link_libraries(ps_tests PRIVATE version)
+# The tool's version resource is read too, when the tool is built.
+if(TARGET printer-settings)
+  add_dependencies(ps_tests printer-settings)
+  target_compile_definitions(ps_tests PRIVATE PS_TOOL_EXE_PATH="Z:$<TARGET_FILE:printer-settings>")
+endif()
 
 set(PS_WINE_ENV ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine-env.sh)
 set(PS_WINE_STATE ${CMAKE_BINARY_DIR}/wine)

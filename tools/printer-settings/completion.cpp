@@ -17,6 +17,7 @@
 
 #include "commands.h"
 #include "exit_status.h"
+#include "help_format.h"
 #include "host.h"
 #include "settings_table.h"
 
@@ -132,11 +133,7 @@ std::vector<Candidate> Subcommands(CLI::App& at) {
   std::vector<Candidate> out;
   for (CLI::App* sub : at.get_subcommands([](CLI::App*) { return true; })) {
     if (sub->get_group().empty()) continue;
-    std::string description = FirstLine(sub->get_description());
-    for (const Command& c : Commands()) {
-      if (at.get_parent() == nullptr && sub->get_name() == c.name) description = c.summary;
-    }
-    out.push_back({sub->get_name(), description});
+    out.push_back({sub->get_name(), SummaryOf(*sub)});
   }
   return out;
 }

@@ -8,19 +8,11 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "help_format.h"
 #include "settings_table.h"
 
 namespace pstool {
 namespace {
-
-// The visible subcommands of at, by name.
-std::vector<std::string> VisibleNames(const CLI::App& at) {
-  std::vector<std::string> names;
-  for (const CLI::App* sub : at.get_subcommands([](const CLI::App*) { return true; })) {
-    if (!sub->get_group().empty()) names.push_back(sub->get_name());
-  }
-  return names;
-}
 
 // The help of the command named by path (empty: the tool's own).
 std::string HelpOf(const CLI::App& root, const std::vector<std::string>& path) {
@@ -32,7 +24,7 @@ std::string HelpOf(const CLI::App& root, const std::vector<std::string>& path) {
       if (sub->get_name() == name && !sub->get_group().empty()) next = sub;
     }
     if (next == nullptr) {
-      const auto close = Closest(name, VisibleNames(*at));
+      const auto close = Closest(name, VisibleCommandNames(*at));
       throw Failure(kExitUsage, "help: " + std::string(at == &root ? "" : shown + " has ") +
                                     "no command '" + name + "'" +
                                     (close.empty() ? "" : "; did you mean " + close.front() + "?") +

@@ -23,6 +23,10 @@ inline constexpr const char* kExamples =
     "  printer-settings export profile.json && printer-settings --printer Other import "
     "profile.json\n";
 
+// "Examples:" and the examples of the command named by path ("papers add"),
+// or nothing when it has none.
+std::string ExamplesOf(const std::string& path);
+
 // The settings of the table, grouped, each with what it accepts.
 std::string SettingsHelp();
 

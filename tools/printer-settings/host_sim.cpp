@@ -1,6 +1,8 @@
 // The tool's host over the stand-in machine, kept in its file.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <fcntl.h>
@@ -53,7 +55,24 @@ void Open(const std::string& machinePath) {
   // A mistyped --machine would otherwise start a new machine silently.
   const std::string file = machinePath.empty() ? ps::sim::DefaultMachineFile() : machinePath;
   struct stat st {};
-  const bool existed = stat(file.c_str(), &st) == 0 || errno != ENOENT;
+  const bool existed = stat(file.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+  // Only the default place is made with its folders; a file named by the
+  // user is made only in a folder that is there, so that a mistyped path
+  // is refused rather than made.
+  const char* fromEnvironment = std::getenv("PRINTER_SETTINGS_MACHINE");
+  const bool named = !machinePath.empty() || (fromEnvironment != nullptr && *fromEnvironment);
+  if (!existed && named) {
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty()) folder = ".";
+    struct stat dir {};
+    if (stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) {
+      throw Failure(kExitStore,
+                    "machine file " + file + " not made: there is no folder " + folder +
+                        " (check " +
+                        (machinePath.empty() ? "PRINTER_SETTINGS_MACHINE" : "--machine") +
+                        ", or create the folder)");
+    }
+  }
   Store();
   if (!existed) {
     Warn("created the machine file " + Store().File() + ", with one printer, 'Virtual Printer'");

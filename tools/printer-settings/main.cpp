@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,20 +12,22 @@
 #include "commands.h"
 #include "control_characters.h"
 #include "exit_status.h"
+#include "help_format.h"
 #include "help_text.h"
 #include "host.h"
 #include "settings_table.h"
+#include "usage_errors.h"
 
 namespace {
 
 using namespace pstool;
 
-std::vector<std::string> CommandNames() {
-  std::vector<std::string> names;
-  for (const Command& c : Commands()) {
-    if (!c.hidden) names.push_back(c.name);
+// The tool calls its subcommands, at every level, commands.
+void GroupAsCommands(CLI::App& at) {
+  for (CLI::App* sub : at.get_subcommands([](CLI::App*) { return true; })) {
+    if (!sub->get_group().empty()) sub->group("Commands");
+    GroupAsCommands(*sub);
   }
-  return names;
 }
 
 // Whether the command given opens the machine before it runs, as the
@@ -41,6 +44,10 @@ bool NeedsMachine(const CLI::App& app) {
 int main(int argc, char** argv) {
   CommandLine line;
   CLI::App app{kDescription, "printer-settings"};
+  // Set before the commands, which take the formatter and the help flag
+  // from the tool.
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_help_flag("-h,--help", "show this help");
   app.require_subcommand(1);
   app.fallthrough();
   // An empty name would quietly mean the default one.
@@ -51,10 +58,12 @@ int main(int argc, char** argv) {
       "");
   app.add_option("-p,--printer", line.options.printer,
                  "the printer to work on (default: the default printer)")
+      ->type_name("NAME")
       ->check(notEmpty);
   app.add_option("--machine", line.options.machine,
                  "the stand-in machine's file (Linux; default: $PRINTER_SETTINGS_MACHINE, else "
                  "$XDG_STATE_HOME/printer-settings/machine.db)")
+      ->type_name("FILE")
       ->check(notEmpty);
   app.add_flag("--show-secrets", line.options.showSecrets,
                "show the FTP and PDF passwords unmasked");
@@ -64,9 +73,10 @@ int main(int argc, char** argv) {
     if (c.hidden) command.group("");
     c.setUp(command, line);
   }
+  GroupAsCommands(app);
   // Set after the commands, which would copy it: the examples and the exit
   // statuses are the tool's own help, not each command's.
-  app.footer(std::string("\n") + kExamples + "\n" + kExitStatusHelp);
+  app.footer(std::string(kExamples) + "\n" + kExitStatusHelp);
 
   std::vector<std::string> args;
   for (int i = argc - 1; i >= 1; --i) args.push_back(host::FromArgument(argv[i]));
@@ -80,23 +90,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
       return app.exit(e);
     } catch (const CLI::ParseError& e) {
-      std::string message = e.what();
-      // A mistyped command is left over rather than taken for a command.
-      const auto rest = app.remaining();
-      if (app.get_subcommands().empty() && rest.empty() &&
+      // No command at all: as git does, how to call it and the commands,
+      // then what is wrong.
+      if (app.get_subcommands().empty() && app.remaining().empty() &&
           dynamic_cast<const CLI::RequiredError*>(&e)) {
-        // As git does: how to call it and the commands, then what is wrong.
         std::cout << ShortUsage() << std::flush;
-        message = "a command is needed";
-      } else if (const std::string size = SizeTakenForAnOption(app); !size.empty()) {
-        message = size;
-      } else if (app.get_subcommands().empty() && !rest.empty()) {
-        const auto close = Closest(rest.front(), CommandNames());
-        message = "unknown command '" + rest.front() + "'" +
-                  (close.empty() ? std::string() : "; did you mean " + close.front() + "?");
       }
-      std::replace(message.begin(), message.end(), '\n', ' ');
-      std::cerr << "printer-settings: " << Escaped(message) << " (see printer-settings --help)\n";
+      std::cerr << "printer-settings: " << Escaped(UsageMessage(app, e, SizeTakenForAnOption(app)))
+                << "\n";
       return static_cast<int>(kExitUsage);
     }
 

@@ -89,7 +89,8 @@ void CommandSections(std::ostringstream& out, const CLI::App& app, const std::st
 
 std::string ManualPage(const CLI::App& root) {
   std::ostringstream out;
-  out << ".TH PRINTER\\-SETTINGS 1 \"\" \"" << Roff(VersionLine()) << "\" \"User Commands\"\n"
+  out << ".TH PRINTER\\-SETTINGS 1 \"" << kToolDate << "\" \"" << Roff(VersionLine())
+      << "\" \"User Commands\"\n"
       << ".SH NAME\nprinter\\-settings \\- show and change the settings of a virtual printer\n"
       << ".SH SYNOPSIS\n.B printer\\-settings\n"
       << "[\\fB\\-\\-printer\\fR \\fINAME\\fR] [\\fB\\-\\-machine\\fR \\fIFILE\\fR] "
@@ -114,6 +115,28 @@ std::string ManualPage(const CLI::App& root) {
   }
   out << ".SH EXAMPLES\n" << Preformatted(kExamples);
   out << ".SH \"EXIT STATUS\"\n" << Preformatted(kExitStatusHelp);
+  out << ".SH ENVIRONMENT\n"
+      << ".TP\n.B PRINTER_SETTINGS_MACHINE\n"
+      << Paragraph(
+             "The stand-in machine's file (Linux) when --machine is not given. A file "
+             "named here or by --machine is created only in a folder that exists.")
+      << "\n.TP\n.B XDG_STATE_HOME\n"
+      << Paragraph(
+             "Where the default machine file is kept, in printer-settings/machine.db "
+             "below it; when it is not set or not an absolute path, ~/.local/state is used.")
+      << "\n.SH FILES\n"
+      << ".TP\n.I $XDG_STATE_HOME/printer\\-settings/machine.db\n"
+      << Paragraph(
+             "The stand-in machine (Linux): its printers, their drivers and DEVMODEs, and "
+             "its registry. Created with its folders, readable by its owner only, when first "
+             "used, with one printer, 'Virtual Printer', made the default.")
+      << "\n.TP\n.I ~/.local/state/printer\\-settings/machine.db\n"
+      << Paragraph("The same, when XDG_STATE_HOME is not set.") << "\n.SH \"SEE ALSO\"\n"
+      << Paragraph(
+             "printer-settings help COMMAND, or printer-settings COMMAND --help, for one "
+             "command; the README of the printer-settings project for the library, its C "
+             "interface and the JSON shapes the tool writes.")
+      << "\n";
   return out.str();
 }
 

@@ -167,7 +167,7 @@ void SetUpPapers(CLI::App& command, CommandLine& line) {
   add->add_option("NAME", given->name, kPaperNameAccepted)->required();
   add->add_option("WIDTH", given->size.width, "width")->required();
   add->add_option("HEIGHT", given->size.height, "height")->required();
-  add->add_option("-u,--units", given->size.units, unitsHelp);
+  add->add_option("-u,--units", given->size.units, unitsHelp)->type_name("UNIT");
   add->callback([&line, given] {
     line.run = [&line, given] { return PapersAdd(line.options, given->name, given->size); };
   });
@@ -188,7 +188,7 @@ void SetUpPapers(CLI::App& command, CommandLine& line) {
       "size", "select the custom-size paper (id 256) and set its width and height");
   size->add_option("WIDTH", given->size.width, "width")->required();
   size->add_option("HEIGHT", given->size.height, "height")->required();
-  size->add_option("-u,--units", given->size.units, unitsHelp);
+  size->add_option("-u,--units", given->size.units, unitsHelp)->type_name("UNIT");
   size->callback([&line, given] {
     line.run = [&line, given] { return PapersSize(line.options, given->size); };
   });

@@ -170,12 +170,14 @@ void SetUpPageText(CLI::App& command, CommandLine& line, const char* which, cons
   command.description(std::string("show the page ") + which +
                       ", or change the fields given (the others stay)");
   auto given = std::make_shared<PageTextOptions>();
-  command.add_option("--text", given->text, "the text");
-  command.add_option("--font", given->font, "the font name");
-  command.add_option("--font-size", given->fontSize, "the font size");
-  command.add_option("--left-margin", given->leftMargin, "the left margin");
-  command.add_option(std::string("--") + edge + "-margin", given->edgeMargin,
-                     std::string("the ") + edge + " margin");
+  command.add_option("--text", given->text, "the text")->type_name("TEXT");
+  command.add_option("--font", given->font, "the font name")->type_name("NAME");
+  command.add_option("--font-size", given->fontSize, "the font size")->type_name("N");
+  command.add_option("--left-margin", given->leftMargin, "the left margin")->type_name("N");
+  command
+      .add_option(std::string("--") + edge + "-margin", given->edgeMargin,
+                  std::string("the ") + edge + " margin")
+      ->type_name("N");
   command.add_flag("--json", line.options.json, "show as JSON");
   command.callback([&line, given, which, edge] {
     line.run = [&line, given, which, edge] {

@@ -20,7 +20,8 @@ MachineStore::MachineStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 MachineStore::~MachineStore() = default;
 
 std::unique_ptr<MachineStore> MachineStore::Open(const std::string&, std::string* error) {
-  if (error != nullptr) *error = "the stand-in machine was built without SQLite and is not kept";
+  // Worded to follow "machine", as the tool and the library's notice put it.
+  if (error != nullptr) *error = "cannot be kept between runs: this build has no SQLite";
   return nullptr;
 }
 
