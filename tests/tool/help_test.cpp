@@ -142,5 +142,49 @@ TEST_F(ToolHelp, ParserErrorsSayWhatIsWrongAndWhichHelpExplains) {
   }
 }
 
+// Every --json output is an object that starts with the key naming its
+// shape and version, and holds what docs/json.md says it does.
+TEST_F(ToolHelp, EveryJsonShapeNamesItselfAndHoldsItsFields) {
+  const fs::path profile = dir_ / "profile.json";
+  WriteFile(profile, Ok({"export"}));
+  struct Case {
+    std::vector<std::string> args;
+    const char* shape;
+    std::vector<const char*> fields;
+  };
+  const Case cases[] = {
+      {{"printers", "--json"}, "printers", {"printers", "default"}},
+      {{"show", "--json"}, "show", {"printer", "settings"}},
+      {{"get", "--json", "jpeg-quality", "header-text"}, "get", {"jpeg-quality", "header-text"}},
+      {{"papers", "list", "--json"}, "papers", {"printer", "papers"}},
+      {{"header", "--json"}, "header", {"header-text", "header-font-size", "header-top-margin"}},
+      {{"footer", "--json"}, "footer", {"footer-text", "footer-bottom-margin"}},
+      {{"import", "--check", "--json", profile.string()}, "import", {"printer", "changed"}},
+      {{"import", "--json", profile.string()}, "import", {"changes", "did-not-take"}},
+      {{"machine", "--json"}, "machine", {"path", "printers", "registry-views"}},
+      {{"machine", "log", "--json"}, "log", {"messages"}},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(Ok(c.args));
+    ASSERT_TRUE(j.is_object()) << Joined(c.args);
+    const std::string key = std::string("printer-settings-") + c.shape;
+    EXPECT_EQ(j.begin().key(), key) << Joined(c.args);
+    EXPECT_EQ(j.value(key, 0), 1) << Joined(c.args);
+    for (const char* field : c.fields) EXPECT_TRUE(j.contains(field)) << Joined(c.args) << field;
+  }
+  const json printers = json::parse(Ok({"printers", "--json"}))["printers"];
+  ASSERT_EQ(printers.size(), 1u);
+  EXPECT_EQ(printers[0], json({{"name", "Virtual Printer"}, {"default", true}}));
+  Ok({"header", "--text", "Draft"});
+  EXPECT_EQ(json::parse(Ok({"header", "--json"}))["header-text"], "Draft");
+  // One setting, one JSON type, in get and show alike.
+  const json got = json::parse(Ok({"get", "--json", "jpeg-quality", "image-format"}));
+  const json shown = json::parse(Ok({"show", "--json"}))["settings"]["output"];
+  EXPECT_EQ(got["jpeg-quality"], shown["jpeg-quality"]);
+  EXPECT_EQ(got["image-format"], shown["image-format"]);
+  // A profile keeps its own key.
+  EXPECT_EQ(json::parse(ReadFile(profile)).value("printer-settings-profile", 0), 1);
+}
+
 }  // namespace
 }  // namespace pstool::test

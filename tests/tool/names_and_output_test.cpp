@@ -58,7 +58,8 @@ TEST_F(ToolNames, PrinterNamesThatAreNotUtf8OrHoldControlCharactersAreRefused) {
   }
   EXPECT_EQ(Ok({"printers"}), "* Virtual Printer\n");
   Ok({"machine", "add-printer", "Caf\xc3\xa9 \xe2\x9c\x93"});
-  EXPECT_EQ(json::parse(Ok({"printers", "--json"}))["printers"][1], "Caf\xc3\xa9 \xe2\x9c\x93");
+  EXPECT_EQ(json::parse(Ok({"printers", "--json"}))["printers"][1]["name"],
+            "Caf\xc3\xa9 \xe2\x9c\x93");
 }
 
 // `set page-size=` takes what `get page-size` prints; the name must still be

@@ -406,7 +406,8 @@ TEST_F(ToolTest, SettingsThePrinterDoesNotHoldAreShownAsNotHeld) {
        "jpeg-quality, image-format: the printer 'Bare' does not hold these settings"},
       {{"get", "--json", "jpeg-quality", "orientation"},
        kNotHeld,
-       "{\n  \"jpeg-quality\": null,\n  \"orientation\": \"portrait\"\n}\n",
+       "{\n  \"printer-settings-get\": 1,\n  \"jpeg-quality\": null,\n  \"orientation\": "
+       "\"portrait\"\n}\n",
        "jpeg-quality: the printer 'Bare'"},
       {{"get", "orientation", "header-text"}, kOk, "orientation=portrait\nheader-text=\n", nullptr},
   };
@@ -643,7 +644,7 @@ TEST_F(ToolTest, HeaderAndFooterShowAndChangeTheFieldsGiven) {
   EXPECT_EQ(Ok({"header"}),
             "text: Draft\nfont: Serif\nfont-size: 14\nleft-margin: 0\ntop-margin: 0\n");
   EXPECT_EQ(Ok({"footer", "--bottom-margin", "9"}), "footer-bottom-margin = 9\n");
-  EXPECT_EQ(json::parse(Ok({"footer", "--json"}))["bottom-margin"], 9);
+  EXPECT_EQ(json::parse(Ok({"footer", "--json"}))["footer-bottom-margin"], 9);
   EXPECT_EQ(Run({"footer", "--top-margin", "9"}).status, kUsage);
 }
 

@@ -19,7 +19,9 @@ int Printers(const GlobalOptions& options) {
   const auto printers = host::Printers();
   const std::string fallback = host::DefaultPrinter();
   if (options.json) {
-    PrintJson({{"printers", printers}, {"default", fallback}});
+    json list = json::array();
+    for (const auto& p : printers) list.push_back({{"name", p}, {"default", p == fallback}});
+    PrintJson("printers", {{"printers", list}, {"default", fallback}});
     return kExitOk;
   }
   for (const auto& p : printers) std::cout << (p == fallback ? "* " : "  ") << Escaped(p) << "\n";
@@ -29,10 +31,10 @@ int Printers(const GlobalOptions& options) {
 int MachineInfo(const GlobalOptions& options) {
   const host::MachineInfo info = host::Info();
   if (options.json) {
-    PrintJson({{"path", info.path},
-               {"printers", info.printers},
-               {"default", info.defaultPrinter},
-               {"registry-views", info.singleView ? 1 : 2}});
+    PrintJson("machine", {{"path", info.path},
+                          {"printers", info.printers},
+                          {"default", info.defaultPrinter},
+                          {"registry-views", info.singleView ? 1 : 2}});
     return kExitOk;
   }
   std::cout << "machine: " << Escaped(info.path) << "\n"
@@ -78,7 +80,7 @@ int MachineLog(const GlobalOptions& options, bool clear) {
   if (options.json) {
     json list = json::array();
     for (const auto& b : log) list.push_back({{"message", b.message}, {"text", b.text}});
-    PrintJson(list);
+    PrintJson("log", {{"messages", list}});
     return kExitOk;
   }
   for (const auto& b : log) {

@@ -40,7 +40,9 @@ std::string Joined(const std::vector<std::string>& items) {
 
 void Warn(const std::string& line) { std::cerr << "printer-settings: " << Escaped(line) << "\n"; }
 
-void PrintJson(const nlohmann::ordered_json& j) {
+void PrintJson(const char* shape, const nlohmann::ordered_json& body) {
+  nlohmann::ordered_json j = {{std::string("printer-settings-") + shape, kJsonShapeVersion}};
+  for (const auto& [key, value] : body.items()) j[key] = value;
   std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 

@@ -28,7 +28,10 @@ std::string Shortened(std::string_view text);
 std::string Joined(const std::vector<std::string>& items);
 // One line on standard error; control characters are escaped.
 void Warn(const std::string& line);
-// Indented JSON on standard output; invalid UTF-8 is replaced.
-void PrintJson(const nlohmann::ordered_json& j);
+// Indented JSON on standard output; invalid UTF-8 is replaced. The object
+// starts with the key that names its shape and version,
+// "printer-settings-SHAPE": kJsonShapeVersion (docs/json.md lists them).
+inline constexpr int kJsonShapeVersion = 1;
+void PrintJson(const char* shape, const nlohmann::ordered_json& body);
 
 }  // namespace pstool

@@ -50,7 +50,7 @@ int PapersList(const GlobalOptions& options) {
   const long long selected = session.printer().GetPageSize();
   const auto& papers = session.papers();
   if (options.json) {
-    PrintJson({{"printer", session.name()}, {"papers", PapersJson(papers, selected)}});
+    PrintJson("papers", {{"printer", session.name()}, {"papers", PapersJson(papers, selected)}});
     return kExitOk;
   }
   std::printf("  %5s  %-22s %s\n", "ID", "SIZE", "NAME");

@@ -244,10 +244,10 @@ int Check(Session& session, const Profile& profile, const ProfileSettings& setti
     }
   }
   if (session.options().json) {
-    PrintJson({{"printer", session.name()},
-               {"check", true},
-               {"changed", !changes.empty()},
-               {"changes", ChangesJson(changes)}});
+    PrintJson("import", {{"printer", session.name()},
+                         {"check", true},
+                         {"changed", !changes.empty()},
+                         {"changes", ChangesJson(changes)}});
     return kExitOk;
   }
   for (const Change& c : changes) std::cout << c.name << ": " << c.was << " -> " << c.now << "\n";
@@ -295,11 +295,11 @@ int Import(const GlobalOptions& options, const std::string& file, bool check) {
       return std::any_of(failures.begin(), failures.end(),
                          [&](const std::string& f) { return f.rfind(c.name + ":", 0) == 0; });
     });
-    PrintJson({{"printer", session.name()},
-               {"check", false},
-               {"changed", changed > 0},
-               {"changes", ChangesJson(changes)},
-               {"did-not-take", failures}});
+    PrintJson("import", {{"printer", session.name()},
+                         {"check", false},
+                         {"changed", changed > 0},
+                         {"changes", ChangesJson(changes)},
+                         {"did-not-take", failures}});
   } else {
     std::cout << "imported into " << Quoted(session.name()) << ": " << changed << " changed, "
               << failures.size() << " did not take\n";

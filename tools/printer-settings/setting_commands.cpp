@@ -35,7 +35,7 @@ int Show(const GlobalOptions& options) {
       }
       groups[g.id] = settings;
     }
-    PrintJson({{"printer", session.name()}, {"settings", groups}});
+    PrintJson("show", {{"printer", session.name()}, {"settings", groups}});
     return kExitOk;
   }
   std::size_t width = 0;
@@ -72,7 +72,7 @@ int Get(const GlobalOptions& options, const std::vector<std::string>& names) {
                          ? ToJson(*s, session.Get(*s), options.showSecrets, session.papers())
                          : json(nullptr);
     }
-    PrintJson(out);
+    PrintJson("get", out);
   } else {
     // One value for a script is written as it is; a terminal or a list of
     // lines gets control characters escaped.
@@ -144,13 +144,14 @@ int PageText(const GlobalOptions& options, const std::string& which,
       const std::string_view name(s.name);
       if (name.substr(0, prefix.size()) != prefix) continue;
       const Value v = session.Get(s);
+      // JSON names each field by its setting's name, as get and export do.
       if (options.json)
-        out[std::string(name.substr(prefix.size()))] = ToJson(s, v, true, session.papers());
+        out[s.name] = ToJson(s, v, true, session.papers());
       else
         std::cout << name.substr(prefix.size()) << ": " << Display(s, v, true, session.papers())
                   << "\n";
     }
-    if (options.json) PrintJson(out);
+    if (options.json) PrintJson(which.c_str(), out);
     return kExitOk;
   }
   std::vector<Assignment> list;
