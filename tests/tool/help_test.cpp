@@ -163,6 +163,18 @@ TEST_F(ToolHelp, EveryJsonShapeNamesItselfAndHoldsItsFields) {
       {{"import", "--json", profile.string()}, "import", {"changes", "did-not-take"}},
       {{"machine", "--json"}, "machine", {"path", "printers", "registry-views"}},
       {{"machine", "log", "--json"}, "log", {"messages"}},
+      {{"set", "--json", "jpeg-quality=150", "orientation=landscape"},
+       "set",
+       {"printer", "stored", "notes", "not-stored"}},
+      {{"header", "--json", "--font-size", "12"}, "set", {"stored"}},
+      {{"papers", "--json"}, "papers", {"papers"}},
+      {{"papers", "add", "--json", "Label", "10", "15"},
+       "paper",
+       {"done", "name", "id", "width-cm"}},
+      {{"papers", "select", "--json", "Label"}, "set", {"stored"}},
+      {{"papers", "size", "--json", "20", "30"}, "set", {"stored"}},
+      {{"papers", "delete", "--json", "Label"}, "paper", {"done", "name", "id"}},
+      {{"reset", "--json"}, "reset", {"printer", "changed"}},
   };
   for (const Case& c : cases) {
     const nlohmann::ordered_json j = nlohmann::ordered_json::parse(Ok(c.args));
@@ -175,6 +187,9 @@ TEST_F(ToolHelp, EveryJsonShapeNamesItselfAndHoldsItsFields) {
   const json printers = json::parse(Ok({"printers", "--json"}))["printers"];
   ASSERT_EQ(printers.size(), 1u);
   EXPECT_EQ(printers[0], json({{"name", "Virtual Printer"}, {"default", true}}));
+  const json set = json::parse(Ok({"set", "--json", "jpeg-quality=150"}));
+  EXPECT_EQ(set["stored"]["jpeg-quality"], 100);
+  EXPECT_EQ(set["notes"]["jpeg-quality"][0], "clamped from 150 to 1..100");
   Ok({"header", "--text", "Draft"});
   EXPECT_EQ(json::parse(Ok({"header", "--json"}))["header-text"], "Draft");
   // One setting, one JSON type, in get and show alike.

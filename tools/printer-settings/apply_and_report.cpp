@@ -297,14 +297,45 @@ void PrintStored(Session& session, const Outcome& o) {
   std::cout << "\n";
 }
 
+namespace {
+
+// What Report shows as JSON: each value stored as read back, with its
+// notes, and each one not stored with the reason.
+void PrintReportJson(Session& session, const std::vector<Outcome>& outcomes) {
+  const bool secrets = session.options().showSecrets;
+  nlohmann::ordered_json stored = nlohmann::ordered_json::object();
+  nlohmann::ordered_json notes = nlohmann::ordered_json::object();
+  nlohmann::ordered_json notStored = nlohmann::ordered_json::object();
+  for (const auto& o : outcomes) {
+    const Setting& s = *o.setting;
+    if (!o.ok) {
+      notStored[s.name] = o.reason;
+      continue;
+    }
+    stored[s.name] = ToJson(s, o.stored, secrets, session.papers());
+    std::vector<std::string> said = o.notes;
+    if (o.unchanged) said.emplace_back("unchanged");
+    if (!said.empty()) notes[s.name] = said;
+  }
+  PrintJson("set", {{"printer", session.name()},
+                    {"stored", stored},
+                    {"notes", notes},
+                    {"not-stored", notStored}});
+}
+
+}  // namespace
+
 int Report(Session& session, const std::vector<Outcome>& outcomes) {
   bool failed = false;
   for (const auto& o : outcomes) {
-    if (!o.ok) {
-      failed = true;
-      continue;
+    if (!o.ok) failed = true;
+  }
+  if (session.options().json) {
+    if (!failed) PrintReportJson(session, outcomes);
+  } else {
+    for (const auto& o : outcomes) {
+      if (o.ok) PrintStored(session, o);
     }
-    PrintStored(session, o);
   }
   if (!failed) return kExitOk;
   try {
@@ -318,6 +349,7 @@ int Report(Session& session, const std::vector<Outcome>& outcomes) {
     }
     throw Failure(f.status(), Joined(lost) + " not stored: " + f.what());
   }
+  if (session.options().json) PrintReportJson(session, outcomes);
   for (const auto& o : outcomes) {
     if (o.ok) continue;
     Warn(std::string(o.setting->name) + ": " +

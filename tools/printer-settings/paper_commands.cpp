@@ -77,6 +77,15 @@ int PapersAdd(const GlobalOptions& options, const std::string& name, const Paper
     return kExitNotStored;
   }
   const Paper* p = FindPaper(session.papers(), o.stored.number);
+  if (options.json) {
+    PrintJson("paper", {{"printer", session.name()},
+                        {"done", existed ? "updated" : "added"},
+                        {"name", name},
+                        {"id", o.stored.number},
+                        {"width-cm", p != nullptr ? Centimetres(p->width) : 0.0},
+                        {"height-cm", p != nullptr ? Centimetres(p->height) : 0.0}});
+    return kExitOk;
+  }
   std::cout << (existed ? "updated " : "added ") << Quoted(name) << " as paper " << o.stored.number
             << ": " << (p != nullptr ? SizeText(p->width, p->height) : std::string("?")) << "\n";
   return kExitOk;
@@ -111,7 +120,12 @@ int PapersDelete(const GlobalOptions& options, const std::string& name) {
     Warn("paper " + Quoted(p.name) + " not deleted: it is still in the catalogue");
     return kExitNotStored;
   }
-  std::cout << "deleted " << Quoted(p.name) << "\n";
+  if (options.json) {
+    PrintJson("paper",
+              {{"printer", session.name()}, {"done", "deleted"}, {"name", p.name}, {"id", id}});
+  } else {
+    std::cout << "deleted " << Quoted(p.name) << "\n";
+  }
   // The DEVMODE still selects the id, which names no paper now.
   if (selected) {
     Warn("paper " + Quoted(p.name) + " (" + std::to_string(id) +
@@ -152,6 +166,7 @@ struct PapersArguments {
 
 void SetUpPapers(CLI::App& command, CommandLine& line) {
   command.require_subcommand(0, 1);
+  command.add_flag("--json", line.options.json, "list as JSON");
   // Without a subcommand: list.
   command.callback([&line] {
     if (!line.run) line.run = [&line] { return PapersList(line.options); };
@@ -168,18 +183,21 @@ void SetUpPapers(CLI::App& command, CommandLine& line) {
   add->add_option("WIDTH", given->size.width, "width")->required();
   add->add_option("HEIGHT", given->size.height, "height")->required();
   add->add_option("-u,--units", given->size.units, unitsHelp)->type_name("UNIT");
+  add->add_flag("--json", line.options.json, "report as JSON");
   add->callback([&line, given] {
     line.run = [&line, given] { return PapersAdd(line.options, given->name, given->size); };
   });
 
   auto* remove = command.add_subcommand("delete", "delete a custom paper");
   remove->add_option("NAME", given->name, "the custom paper")->required();
+  remove->add_flag("--json", line.options.json, "report as JSON");
   remove->callback([&line, given] {
     line.run = [&line, given] { return PapersDelete(line.options, given->name); };
   });
 
   auto* select = command.add_subcommand("select", "choose the page size by paper id or name");
   select->add_option("PAPER", given->name, "id or name from `papers list`")->required();
+  select->add_flag("--json", line.options.json, "report as JSON");
   select->callback([&line, given] {
     line.run = [&line, given] { return PapersSelect(line.options, given->name); };
   });
@@ -189,6 +207,7 @@ void SetUpPapers(CLI::App& command, CommandLine& line) {
   size->add_option("WIDTH", given->size.width, "width")->required();
   size->add_option("HEIGHT", given->size.height, "height")->required();
   size->add_option("-u,--units", given->size.units, unitsHelp)->type_name("UNIT");
+  size->add_flag("--json", line.options.json, "report as JSON");
   size->callback([&line, given] {
     line.run = [&line, given] { return PapersSize(line.options, given->size); };
   });

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "messages.h"
 #include "printer_settings.h"
 
 namespace pstool {
@@ -14,12 +15,18 @@ int Reset(const GlobalOptions& options) {
   Session session(options);
   switch (session.printer().ResetToPrinterDefaults()) {
     case RESET_DONE:
-      std::cout << "the DEVMODE settings of " << session.name()
-                << " are the printer's defaults again\n";
+      if (options.json)
+        PrintJson("reset", {{"printer", session.name()}, {"changed", true}});
+      else
+        std::cout << "the DEVMODE settings of " << session.name()
+                  << " are the printer's defaults again\n";
       return kExitOk;
     case RESET_ALREADY_DEFAULT:
-      std::cout << "nothing changed: the DEVMODE settings of " << session.name()
-                << " already are the printer's defaults\n";
+      if (options.json)
+        PrintJson("reset", {{"printer", session.name()}, {"changed", false}});
+      else
+        std::cout << "nothing changed: the DEVMODE settings of " << session.name()
+                  << " already are the printer's defaults\n";
       return kExitOk;
     case RESET_NOT_OFFERED:
       std::cerr << "printer-settings: nothing changed: this machine keeps no default settings of "
@@ -48,6 +55,7 @@ void SetUpReset(CLI::App& command, CommandLine& line) {
       "printer's and the user's settings in one place: there they already are the\n"
       "defaults, and reset says so and changes nothing. The stand-in machine's\n"
       "printers take their driver's defaults. Status 4: nothing was stored");
+  command.add_flag("--json", line.options.json, "report as JSON");
   command.callback([&line] { line.run = [&line] { return Reset(line.options); }; });
 }
 

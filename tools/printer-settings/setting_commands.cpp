@@ -223,6 +223,7 @@ void SetUpSet(CLI::App& command, CommandLine& line) {
       "after the DEVMODE values were stored, and none is made when they were not");
   auto assignments = std::make_shared<std::vector<std::string>>();
   command.add_option("NAME=VALUE", *assignments, "settings and their values")->required();
+  command.add_flag("--json", line.options.json, "report as JSON");
   command.footer(SettingsHelp());
   command.callback([&line, assignments] {
     line.run = [&line, assignments] { return Set(line.options, *assignments); };
