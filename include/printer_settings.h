@@ -551,8 +551,9 @@ class PS_API CPrinterSettings {
   // dimension that is not finite, is negative or exceeds 2147483647 tenths
   // of a millimetre, no memory for the paper list, no free id, or a paper
   // whose key holds an "ID" whose low 16 bits are 0xFFFF.
-  // Returns -1 also when the paper's key cannot be created or a value cannot
-  // be written; values written before the failure stay.
+  // Returns -1 also when the paper's key cannot be created, a value cannot
+  // be written or the store did not keep what was written; values written
+  // before a failed write stay.
   int AddCustomPaper(const char* name, double width, double height, int units);
   // Removes the paper's key and everything below it. Always returns 9; a
   // null, empty or unconvertible name, or one with a backslash, deletes

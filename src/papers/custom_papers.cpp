@@ -108,7 +108,8 @@ int WritePaperKey(const WChar* printer, const WChar* name, int width, int height
                        key.SetDword(u"Width", static_cast<std::uint32_t>(width)) &&
                        key.SetDword(u"Height", static_cast<std::uint32_t>(height)) &&
                        (!isNew || key.SetDword(u"ID", static_cast<std::uint32_t>(id)));
-  return written ? id : kAddPaperRefused;
+  // The paper is added only once the span's commit is kept.
+  return written && update.End() ? id : kAddPaperRefused;
 }
 
 int AddPaper(const char* printer, const char* name, double width, double height, int units) {

@@ -397,6 +397,43 @@ TEST_F(StoreFaultsTest, ACreationThatFailsAnywhereLeavesNothingOrAWholeMachine) 
   }
 }
 
+TEST_F(StoreFaultsTest, APaperAddedAsTheCommitFailsIsRefusedAndNotKept) {
+  for (const FaultCase& c : kFaults) {
+    SCOPED_TRACE(c.name);
+    bool fired = true;
+    for (long k = 1; fired && k < kMostOperations; ++k) {
+      SCOPED_TRACE("k = " + std::to_string(k));
+      const std::string file = NewFile(k);
+      std::string error;
+      int id = -2;
+      {
+        auto store = MachineStore::Open(file, &error);
+        ASSERT_NE(store, nullptr) << error;
+        ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+        CPrinterSettings(kPrinter).SetJPEGQuality(40);
+        Arm(c.kind, c.error, c.persistent, k);
+        id = CPrinterSettings(kPrinter).AddCustomPaper("Label", 10, 15, 2);
+        fired = Disarm();
+      }
+      auto reopened = MachineStore::Open(file, &error);
+      ASSERT_NE(reopened, nullptr) << error;
+      int kept = -2;
+      {
+        ScopedInstall install(MachineStoreAccess::MachineOf(*reopened));
+        kept = CPrinterSettings(kPrinter).QueryCustomPaper("Label");
+      }
+      if (id != -1) {
+        EXPECT_EQ(kept, id) << "said added, and the machine kept nothing";
+      } else if (c.kind != Kind::Sync) {
+        EXPECT_EQ(kept, -1) << "said refused, and the machine kept the paper";
+      }
+      reopened.reset();
+      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    }
+    EXPECT_FALSE(fired) << "the add makes more operations than the loop tries";
+  }
+}
+
 // ---- Durable syncs -------------------------------------------------------------
 
 struct SyncCase {
