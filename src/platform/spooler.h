@@ -46,9 +46,11 @@ class Spooler {
   virtual bool GetDefaultPrinterA(char* buffer, std::uint32_t* size) = 0;
 
   // Bracket one commit, from its read of the user's DEVMODE to its store, so
-  // that a machine able to serialise writers does so for that span. Windows
-  // offers no such lock: there the span is unguarded and these do nothing.
-  // BeginUpdate false: the span could not be guarded, and nothing should be
+  // that no other writer of this library comes between: the stand-in
+  // serialises the span on its machine; on Windows, whose spooler offers no
+  // lock, the span holds a lock of the printer's own that every thread and
+  // process of this library in the session takes (other programs still
+  // write without it). BeginUpdate false: the span could not be guarded, and nothing should be
   // stored. EndUpdate false: what the span stored was not kept after all.
   // Spans nest: only the outermost one guards and keeps.
   virtual bool BeginUpdate(PrinterHandle /*handle*/) { return true; }

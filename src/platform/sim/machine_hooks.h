@@ -36,9 +36,19 @@ class MachineHooks {
   virtual void EndReadSpan() = 0;
 };
 
-// A span through the machine's interfaces; the in-memory machine has none.
-inline bool BeginSpan(Machine::Impl& m) { return m.hooks == nullptr || m.hooks->BeginSpan(); }
-inline bool EndSpan(Machine::Impl& m) { return m.hooks == nullptr || m.hooks->EndSpan(); }
+// A span through the machine's interfaces. The in-memory machine's span holds
+// the machine's lock, as the keeper's does, so that another thread's calls
+// wait for the span rather than come between its read and its store.
+inline bool BeginSpan(Machine::Impl& m) {
+  if (m.hooks != nullptr) return m.hooks->BeginSpan();
+  m.mutex.lock();
+  return true;
+}
+inline bool EndSpan(Machine::Impl& m) {
+  if (m.hooks != nullptr) return m.hooks->EndSpan();
+  m.mutex.unlock();
+  return true;
+}
 inline void BeginReadSpan(Machine::Impl& m) {
   if (m.hooks != nullptr) m.hooks->BeginReadSpan();
 }

@@ -1,7 +1,12 @@
 // The spooler interface over winspool.
 #include "platform/spooler.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+
 #include "platform/platform.h"
+#include "platform/win32/printer_lock.h"
 #include "platform/win32/windows_api.h"
 
 namespace ps::platform {
@@ -25,11 +30,42 @@ class Win32Spooler final : public Spooler {
     const BOOL ok =
         ::OpenPrinterA(const_cast<char*>(name), &opened, defaults != nullptr ? &real : nullptr);
     if (handle != nullptr) *handle = ok ? FromHandle(opened) : 0;
+    if (ok && name != nullptr) {
+      try {
+        const std::lock_guard<std::mutex> guard(namesGuard_);
+        names_[FromHandle(opened)] = name;
+      } catch (...) {
+        // Without its name the handle's update spans are refused.
+      }
+    }
     return ok != FALSE;
   }
 
   bool ClosePrinter(PrinterHandle handle) override {
+    {
+      const std::lock_guard<std::mutex> guard(namesGuard_);
+      names_.erase(handle);
+    }
     return ::ClosePrinter(ToHandle(handle)) != FALSE;
+  }
+
+  // The span holds the printer's lock, which every thread and process of
+  // this library in the session takes for its spans of that printer.
+  bool BeginUpdate(PrinterHandle handle) override {
+    std::string name;
+    try {
+      const std::lock_guard<std::mutex> guard(namesGuard_);
+      const auto found = names_.find(handle);
+      if (found == names_.end()) return false;
+      name = found->second;
+    } catch (...) {
+      return false;
+    }
+    return win32::LockPrinter(name.c_str());
+  }
+  bool EndUpdate(PrinterHandle) override {
+    win32::UnlockLastPrinter();
+    return true;
   }
 
   bool GetPrinterA(PrinterHandle handle, std::uint32_t level, std::uint8_t* buffer,
@@ -70,6 +106,11 @@ class Win32Spooler final : public Spooler {
 
   std::uint32_t GetLastError() override { return ::GetLastError(); }
   void SetLastError(std::uint32_t error) override { ::SetLastError(error); }
+
+ private:
+  // The name each open handle was opened under, for its update spans.
+  std::mutex namesGuard_;
+  std::map<PrinterHandle, std::string> names_;
 };
 
 }  // namespace

@@ -1,0 +1,61 @@
+// Threads of one host that change one printer at once: each sets a text
+// setting of its own, over and over, and reads it back after every set. A
+// commit that started from a DEVMODE read before another thread's store would
+// put that thread's old value back; none may.
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "printer_settings.h"
+#include "support/test_machine.h"
+
+namespace ps::test {
+namespace {
+
+struct Writer {
+  const char* name;
+  void (CPrinterSettings::*set)(const char*);
+  const char* (CPrinterSettings::*get)();
+};
+const Writer kWriters[] = {
+    {"image-file-name", &CPrinterSettings::SetImageFileName, &CPrinterSettings::GetImageFileName},
+    {"notify-app-path", &CPrinterSettings::SetNotifyAppPath, &CPrinterSettings::GetNotifyAppPath},
+    {"redirect-printer-name", &CPrinterSettings::SetRedirectPrinterName,
+     &CPrinterSettings::GetRedirectPrinterName},
+    {"ftp-host-name", &CPrinterSettings::SetFtpHostName, &CPrinterSettings::GetFtpHostName},
+};
+constexpr int kSets = 60;
+
+std::string ValueOf(int writer, int n) {
+  return "w" + std::to_string(writer) + "-" + std::to_string(n);
+}
+
+class ConcurrentUpdatesTest : public MachineTest {};
+
+TEST_F(ConcurrentUpdatesTest, ThreadsSettingTheirOwnSettingsLoseNoUpdate) {
+  const std::string printer = machine().AddVirtualPrinter("Threads printer");
+  int lost[std::size(kWriters)] = {};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < static_cast<int>(std::size(kWriters)); ++w) {
+    threads.emplace_back([&, w] {
+      const Writer& writer = kWriters[w];
+      CPrinterSettings s(printer.c_str());
+      for (int n = 0; n < kSets; ++n) {
+        const std::string value = ValueOf(w, n);
+        (s.*writer.set)(value.c_str());
+        if (value != (s.*writer.get)()) ++lost[w];
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  CPrinterSettings s(printer.c_str());
+  for (int w = 0; w < static_cast<int>(std::size(kWriters)); ++w) {
+    EXPECT_EQ(lost[w], 0) << kWriters[w].name << ": updates read back as another's old value";
+    EXPECT_EQ((s.*kWriters[w].get)(), ValueOf(w, kSets - 1)) << kWriters[w].name;
+  }
+}
+
+}  // namespace
+}  // namespace ps::test
