@@ -288,7 +288,8 @@ enum COMMIT_STATUS : int {
   COMMIT_PRINTER_GONE = 2,
   // The driver refused the merged DEVMODE: nothing stored.
   COMMIT_MERGE_REFUSED = 3,
-  // The spooler did not store it: nothing stored.
+  // The spooler did not store it, or the machine did not keep what it
+  // stored: nothing stored. The edit keeps what it set.
   COMMIT_STORE_FAILED = 4,
 };
 
@@ -317,7 +318,8 @@ enum RESET_STATUS : int {
   RESET_NOT_OFFERED = 2,
   // The printer could not be opened or its DEVMODE read: nothing stored.
   RESET_PRINTER_GONE = 3,
-  // The spooler did not store it: nothing stored.
+  // The spooler did not store it, or the machine did not keep what it
+  // stored: nothing stored.
   RESET_STORE_FAILED = 4,
 };
 

@@ -112,7 +112,7 @@ int WriteBandText(const ps_printer& printer, const Entry& e, const char* utf8) {
 // commit, the update span's End() included.
 int Commit(DevModeAccess& access) {
   const DevModeAccess::CommitResult committed = access.Commit();
-  return committed.stored ? PS_OK : PS_E_NOT_STORED;
+  return committed.stored && committed.spanEnded ? PS_OK : PS_E_NOT_STORED;
 }
 
 // A printer's own stores: each reading opens its access and ends it, each

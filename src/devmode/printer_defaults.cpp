@@ -26,32 +26,26 @@ PrinterRecord WholeRecord(platform::PrinterHandle printer, std::uint32_t level) 
   return r;
 }
 
-// The reset's status, and for a stored one the update span's End().
-struct ResetResult {
-  RESET_STATUS status;
-  bool spanEnded = false;
-};
-
-ResetResult Reset(const char* name) {
+RESET_STATUS Reset(const char* name) {
   platform::ScopedPrinter printer;
   if (name == nullptr || std::strlen(name) >= DevModeAccess::kNameCapacity || !printer.Open(name))
-    return {RESET_PRINTER_GONE};
+    return RESET_PRINTER_GONE;
   platform::ScopedUpdate update(printer.get());
-  if (!update.Begun()) return {RESET_STORE_FAILED};
+  if (!update.Begun()) return RESET_STORE_FAILED;
 
   const PrinterRecord global = WholeRecord(printer.get(), 8);
-  if (global.fetch != PrinterRecord::Fetch::Got) return {RESET_NOT_OFFERED};
+  if (global.fetch != PrinterRecord::Fetch::Got) return RESET_NOT_OFFERED;
   const std::size_t globalBytes = ClaimedSize(global.devMode);
   const PrinterRecord user = WholeRecord(printer.get(), 9);
   switch (user.fetch) {
     case PrinterRecord::Fetch::NoDevMode:
-      return {RESET_ALREADY_DEFAULT};  // the user has none of their own
+      return RESET_ALREADY_DEFAULT;  // the user has none of their own
     case PrinterRecord::Fetch::Refused:
-      return {RESET_PRINTER_GONE};
+      return RESET_PRINTER_GONE;
     case PrinterRecord::Fetch::Got:
       if (ClaimedSize(user.devMode) == globalBytes &&
           std::memcmp(user.devMode, global.devMode, globalBytes) == 0)
-        return {RESET_ALREADY_DEFAULT};
+        return RESET_ALREADY_DEFAULT;
       break;
   }
 
@@ -59,14 +53,15 @@ ResetResult Reset(const char* name) {
   // DEVMODE, aligned as the spooler packs it.
   constexpr std::size_t kAt = (sizeof(platform::PrinterInfo9) + 7) & ~std::size_t{7};
   HeapBuffer record(kAt + globalBytes);
-  if (record.empty()) return {RESET_STORE_FAILED};
+  if (record.empty()) return RESET_STORE_FAILED;
   std::memcpy(record.data() + kAt, global.devMode, globalBytes);
   const platform::PrinterInfo9 info{reinterpret_cast<DevModeA*>(record.data() + kAt)};
   std::memcpy(record.data(), &info, sizeof info);
   if (!platform::TheSpooler().SetPrinterA(printer.get(), 9, record.data(), 0))
-    return {RESET_STORE_FAILED};
+    return RESET_STORE_FAILED;
   AnnounceDevModeChange(name);
-  return {RESET_DONE, update.End()};
+  // Done only when the span's end kept the store.
+  return update.End() ? RESET_DONE : RESET_STORE_FAILED;
 }
 
 }  // namespace
@@ -74,7 +69,7 @@ ResetResult Reset(const char* name) {
 
 RESET_STATUS CPrinterSettings::ResetToPrinterDefaults() {
   try {
-    return ps::Reset(printerName_).status;
+    return ps::Reset(printerName_);
   } catch (...) {
     return RESET_PRINTER_GONE;
   }

@@ -41,21 +41,15 @@ tagCommitResult Result(COMMIT_STATUS status) {
   return r;
 }
 
-// The commit's result, and for a stored one the update span's End().
-struct Committed {
-  tagCommitResult result;
-  bool spanEnded = false;
-};
-
-Committed Commit(Impl& impl) {
-  if (impl.changes.empty()) return {Result(COMMIT_NOTHING_SET)};
+tagCommitResult Commit(Impl& impl) {
+  if (impl.changes.empty()) return Result(COMMIT_NOTHING_SET);
   DevModeAccess access(impl.Name(), DevModeAccess::kWriteNoCommitAtEnd);
-  if (!access.CanCommit()) return {Result(COMMIT_PRINTER_GONE)};
+  if (!access.CanCommit()) return Result(COMMIT_PRINTER_GONE);
 
   // Should the store fail, the driver merges the user's DEVMODE as read
   // again, for a driver that took the merged one as its current DEVMODE.
   HeapBuffer users(access.HeldBytes());
-  if (users.empty()) return {Result(COMMIT_PRINTER_GONE)};
+  if (users.empty()) return Result(COMMIT_PRINTER_GONE);
   std::memcpy(users.data(), access.DevMode(), users.size());
   const DevModeTarget applied = ApplyChanges(impl, access);
   const auto set = SettingsSet(impl);
@@ -63,7 +57,7 @@ Committed Commit(Impl& impl) {
   for (int s = 0; s < PRINTER_SETTING_COUNT; ++s)
     if (set[s]) before[s] = ReadValue(static_cast<PRINTER_SETTING>(s), applied);
 
-  if (!access.Merge()) return {Result(COMMIT_MERGE_REFUSED)};
+  if (!access.Merge()) return Result(COMMIT_MERGE_REFUSED);
   tagCommitResult r = Result(COMMIT_STORED);
   const DevModeTarget merged = TargetOf(access);
   for (int s = 0; s < PRINTER_SETTING_COUNT; ++s) {
@@ -71,20 +65,22 @@ Committed Commit(Impl& impl) {
     if (set[s] && !(ReadValue(setting, merged) == before[s]))
       r.driverChanged[r.driverChangedCount++] = setting;
   }
-  if (!access.Store()) {
+  // A store the update span's end did not keep failed as one the spooler
+  // refused: the edit keeps its changes.
+  const bool stored = access.Store();
+  if (stored) access.Announce();
+  if (!access.EndUpdate() || !stored) {
     access.MergeBack(reinterpret_cast<platform::DevModeA*>(users.data()), users.size());
     r.status = COMMIT_STORE_FAILED;
-    return {r};
+    return r;
   }
-  access.Announce();
-  const bool spanEnded = access.EndUpdate();
   if (applied.customSize)
     r.customSizeRecorded = papers::StoreCustomPaperSize(access.Name(), applied.customSize->width,
                                                         applied.customSize->height);
   // The edit goes on from what was stored.
   impl.changes.clear();
   impl.held.Take(access);
-  return {r, spanEnded};
+  return r;
 }
 
 }  // namespace
@@ -117,7 +113,7 @@ JobOutcome MakeJobDevMode(const ViewState& state, HeapBuffer* bytes) {
 tagCommitResult CommitEdit(ViewState& state) {
   if (!state.hasName) return Result(COMMIT_PRINTER_GONE);
   try {
-    return Commit(state).result;
+    return Commit(state);
   } catch (...) {
     // Only an allocation of the stand-in machine can throw, before anything
     // was stored.

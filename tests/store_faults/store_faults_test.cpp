@@ -2,8 +2,9 @@
 // fails the k-th write or sync, and an allocator that fails the k-th
 // allocation, for every k of a commit and of a new file's creation. After
 // each failure the machine opens, passes SQLite's integrity check, and holds
-// the old state or the new one, never a mix. The same VFS counts the durable
-// syncs that a change makes.
+// the old state or the new one, never a mix; a call whose status says stored
+// left the new one, a call whose status says otherwise the old one. The same
+// VFS counts the durable syncs that a change makes.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "platform/sim/persistent_store.h"
 #include "platform/sim/store_access.h"
 #include "printer_settings.h"
+#include "printer_settings_c.h"
 #include "support/sqlite_integrity.h"
 
 namespace ps::sim {
@@ -320,6 +322,102 @@ TEST_F(StoreFaultsTest, ACommitThatFailsAnywhereLeavesTheOldStateOrTheNew) {
       for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     }
     EXPECT_FALSE(fired) << "the commit makes more operations than the loop tries";
+  }
+}
+
+// The calls whose status says whether what they committed was kept.
+struct CommittingCall {
+  const char* name;
+  // Stores the value (a reset: the printer's default); true when the status
+  // says stored.
+  bool (*commit)(int value);
+  bool storesTheDefault = false;
+};
+
+bool EditCommit(int value) {
+  CPrinterSettingsEdit edit(kPrinter);
+  edit.SetJPEGQuality(value);
+  return edit.Commit().status == COMMIT_STORED;
+}
+
+bool CEditCommit(int value) {
+  ps_printer* printer = nullptr;
+  if (ps_open(kPrinter, &printer) != PS_OK) return false;
+  ps_edit* edit = nullptr;
+  int status = ps_edit_begin(printer, &edit);
+  if (status == PS_OK) status = ps_edit_set_int(edit, "jpeg-quality", value);
+  if (status == PS_OK) status = ps_edit_commit(edit);
+  ps_edit_abandon(edit);
+  ps_close(printer);
+  return status == PS_OK;
+}
+
+bool CSetInt(int value) {
+  ps_printer* printer = nullptr;
+  if (ps_open(kPrinter, &printer) != PS_OK) return false;
+  const int status = ps_set_int(printer, "jpeg-quality", value);
+  ps_close(printer);
+  return status == PS_OK;
+}
+
+bool Reset(int) { return CPrinterSettings(kPrinter).ResetToPrinterDefaults() == RESET_DONE; }
+
+const CommittingCall kCommittingCalls[] = {
+    {"CPrinterSettingsEdit::Commit", EditCommit},
+    {"ps_edit_commit", CEditCommit},
+    {"ps_set_int", CSetInt},
+    {"ResetToPrinterDefaults", Reset, true},
+};
+
+TEST_F(StoreFaultsTest, AStatusThatSaysStoredMeansTheMachineKeptIt) {
+  constexpr int kOld = 40;
+  int printersDefault = -1;
+  {
+    std::string error;
+    auto store = MachineStore::Open(NewFile(0), &error);
+    ASSERT_NE(store, nullptr) << error;
+    printersDefault = Look(*store).jpegQuality;
+    ASSERT_NE(printersDefault, kOld);
+  }
+  for (const CommittingCall& call : kCommittingCalls) {
+    SCOPED_TRACE(call.name);
+    const int kNew = call.storesTheDefault ? printersDefault : 60;
+    for (const FaultCase& c : kFaults) {
+      SCOPED_TRACE(c.name);
+      bool fired = true;
+      for (long k = 1; fired && k < kMostOperations; ++k) {
+        SCOPED_TRACE("k = " + std::to_string(k));
+        const std::string file = NewFile(k);
+        std::string error;
+        bool saysStored = false;
+        {
+          auto store = MachineStore::Open(file, &error);
+          ASSERT_NE(store, nullptr) << error;
+          ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+          CPrinterSettings(kPrinter).SetJPEGQuality(kOld);
+          ASSERT_EQ(CPrinterSettings(kPrinter).GetJPEGQuality(), kOld);
+          Arm(c.kind, c.error, c.persistent, k);
+          saysStored = call.commit(kNew);
+          fired = Disarm();
+        }
+        auto reopened = MachineStore::Open(file, &error);
+        ASSERT_NE(reopened, nullptr) << error;
+        const int kept = Look(*reopened).jpegQuality;
+        if (saysStored) {
+          EXPECT_EQ(kept, kNew) << "said stored, and the machine kept nothing";
+        } else if (c.kind != Kind::Sync) {
+          EXPECT_EQ(kept, kOld) << "said not stored, and the machine kept it";
+        } else {
+          // A failed sync of the commit itself leaves its log frames written:
+          // reopened, the machine may hold them. Whether they would outlive a
+          // power cut is unknown, and the commit says not stored.
+          EXPECT_TRUE(kept == kOld || kept == kNew) << kept;
+        }
+        reopened.reset();
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+      }
+      EXPECT_FALSE(fired) << "the commit makes more operations than the loop tries";
+    }
   }
 }
 
