@@ -515,8 +515,8 @@ class PS_API CPrinterSettings {
   // Fills h from the PageHeader key. The record is zeroed first; a missing
   // value leaves its field zero or empty, and so does a value of more than
   // 521 bytes; a text is cut to fit its field.
-  // False when the key cannot be opened, true otherwise, even if every value
-  // is missing.
+  // False when the key cannot be opened or a value it holds cannot be read,
+  // true otherwise, even if every value is missing.
   bool GetPageHeader(tagPageHeader& h);
   // Writes the five PageHeader values, creating the key if needed. A null
   // content or fontName is stored as an empty text. Write failures are

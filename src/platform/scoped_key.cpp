@@ -24,11 +24,13 @@ long Set(HKey key, const WChar* name, const std::uint8_t* data, std::uint32_t si
 }
 
 template <typename Char>
-bool QueryDwordOf(HKey key, const Char* name, std::uint32_t* value) {
+bool QueryDwordOf(HKey key, const Char* name, std::uint32_t* value, long* result) {
   if (key == 0 || value == nullptr) return false;
   std::uint8_t bytes[4] = {};
   std::uint32_t size = sizeof bytes;
-  if (Query(key, name, bytes, &size) != kErrorSuccess) return false;
+  const long queried = Query(key, name, bytes, &size);
+  if (result != nullptr) *result = queried;
+  if (queried != kErrorSuccess) return false;
   // Only the bytes returned count; the rest of the buffer stays zero.
   for (std::uint32_t i = size; i < sizeof bytes; ++i) bytes[i] = 0;
   *value = LoadU32(bytes);
@@ -45,11 +47,11 @@ bool SetDwordOf(HKey key, const Char* name, std::uint32_t value) {
 
 }  // namespace
 
-bool QueryDword(HKey key, const char* name, std::uint32_t* value) {
-  return QueryDwordOf(key, name, value);
+bool QueryDword(HKey key, const char* name, std::uint32_t* value, long* result) {
+  return QueryDwordOf(key, name, value, result);
 }
-bool QueryDword(HKey key, const WChar* name, std::uint32_t* value) {
-  return QueryDwordOf(key, name, value);
+bool QueryDword(HKey key, const WChar* name, std::uint32_t* value, long* result) {
+  return QueryDwordOf(key, name, value, result);
 }
 bool SetDword(HKey key, const char* name, std::uint32_t value) {
   return SetDwordOf(key, name, value);

@@ -13,8 +13,9 @@ namespace ps::platform {
 // On any open key, whoever owns it. A value is read with a 4-byte buffer
 // that starts at zero, whatever its type: a shorter value is zero-extended,
 // a longer one fails. *value is written only on success.
-bool QueryDword(HKey key, const char* name, std::uint32_t* value);
-bool QueryDword(HKey key, const WChar* name, std::uint32_t* value);
+// *result (when not null) receives the registry's result of the query.
+bool QueryDword(HKey key, const char* name, std::uint32_t* value, long* result = nullptr);
+bool QueryDword(HKey key, const WChar* name, std::uint32_t* value, long* result = nullptr);
 // REG_DWORD, four little-endian bytes. True when stored.
 bool SetDword(HKey key, const char* name, std::uint32_t value);
 bool SetDword(HKey key, const WChar* name, std::uint32_t value);

@@ -44,7 +44,8 @@ PrefsRead ReadBand(const char* printer, Band which, const BandFields& fields) {
   key.ReadString(kContentName, fields.content, fields.contentCapacity);
   key.ReadString(kFontNameName, fields.fontName, fields.fontNameCapacity);
   key.Close();
-  return PrefsRead::Read;
+  // A value there that could not be read leaves the record unknown.
+  return key.ReadFailed() ? PrefsRead::Unreachable : PrefsRead::Read;
 }
 
 bool WriteBand(const char* printer, Band which, const char* content, const char* fontName,

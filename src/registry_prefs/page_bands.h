@@ -22,7 +22,8 @@ struct BandFields {
 enum class PrefsRead {
   Read,        // the key was opened; values it lacks left their fields as they were
   NoKey,       // the key does not exist
-  Unreachable  // the name is refused or the key cannot be opened
+  Unreachable  // the name is refused, the key cannot be opened, or (a band) a
+               // value it holds cannot be read
 };
 
 // Fills the fields from the band's key. Zero them first: a missing value

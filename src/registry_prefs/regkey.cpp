@@ -53,9 +53,18 @@ bool RegKey::WriteString(const char* name, const char* text) {
                                    static_cast<std::uint32_t>(size)) == platform::kErrorSuccess;
 }
 
+void RegKey::NoteRead(long result) {
+  if (result != platform::kErrorSuccess && result != platform::kErrorFileNotFound &&
+      result != platform::kErrorMoreData)
+    readFailed_ = true;
+}
+
 bool RegKey::ReadDword(const char* name, int* out) {
   std::uint32_t value = 0;
-  if (out == nullptr || !platform::QueryDword(Handle(), name, &value)) return false;
+  long result = platform::kErrorSuccess;
+  const bool read = out != nullptr && platform::QueryDword(Handle(), name, &value, &result);
+  NoteRead(result);
+  if (!read) return false;
   *out = static_cast<int>(value);
   return true;
 }
@@ -66,9 +75,9 @@ bool RegKey::ReadString(const char* name, char* out, std::size_t capacity) {
   std::uint8_t bytes[kStringQuerySize];
   std::uint32_t type = 0;
   std::uint32_t size = kStringQuerySize;
-  if (TheRegistry().QueryValueExA(current, name, nullptr, &type, bytes, &size) !=
-      platform::kErrorSuccess)
-    return false;
+  const long result = TheRegistry().QueryValueExA(current, name, nullptr, &type, bytes, &size);
+  NoteRead(result);
+  if (result != platform::kErrorSuccess) return false;
   // The value need not end in a terminator, whatever its type: the text is
   // bounded by the bytes returned as much as by its own terminator.
   const std::size_t held = size < kStringQuerySize ? size : kStringQuerySize;

@@ -55,6 +55,9 @@ class RegKey {
   bool OwnsKeyForTesting() const { return key_.IsOpen(); }
   // The registry's result of the last Open, Create, OpenW or CreateW.
   long LastOpenError() const { return lastOpenError_; }
+  // Whether a ReadDword or ReadString of this object failed for
+  // another reason than a value that is missing or too long.
+  bool ReadFailed() const { return readFailed_; }
 
  private:
   // Opens a key from the current handle with `open(next, current)` and, when
@@ -65,6 +68,8 @@ class RegKey {
   platform::HKey root_;  // borrowed; null after Close
   platform::ScopedKey key_;
   long lastOpenError_ = platform::kErrorSuccess;
+  bool readFailed_ = false;
+  void NoteRead(long result);
 };
 
 }  // namespace ps

@@ -1,12 +1,15 @@
 // No exception leaves the library, even when the stand-in's own containers
 // find no memory: this binary replaces the global allocation functions so a
 // test can make the k-th allocation and every one after it throw
-// std::bad_alloc, for every k a member call reaches. Each call must return
-// (with its fallback or doing nothing) and release what it took.
+// std::bad_alloc, for every k a member call or a C function reaches. Each
+// call must return (with its fallback or doing nothing, a C function with a
+// status other than PS_OK) and release what it took.
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "devmode/heap_buffer.h"
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
+#include "printer_settings_c.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -65,6 +69,17 @@ namespace ps::test {
 namespace {
 
 constexpr const char* kPrinter = "Starved Printer";
+
+// The machine every run starts from: a printer, a custom paper, the
+// custom size and a page header.
+void Furnish(sim::Machine& machine) {
+  ASSERT_TRUE(machine.AddPrinter(kPrinter));
+  const std::string papers = std::string("Software\\") + kPrinter + "\\CustomPapers";
+  machine.WriteDword(sim::Hive::LocalMachine, sim::View::View64, papers + "\\Card", "ID", 300);
+  machine.WriteDword(sim::Hive::LocalMachine, sim::View::View64, papers, "Width", 1000);
+  machine.WriteDword(sim::Hive::CurrentUser, sim::View::Default,
+                     std::string("Software\\") + kPrinter + "\\PageHeader", "FontSize", 9);
+}
 
 struct Member {
   std::string name;
@@ -144,12 +159,7 @@ TEST(AllocationFailure, EveryMemberReturnsAndReleasesWhatItTook) {
     for (long k = 0;; ++k) {
       ASSERT_LT(k, 5000) << member.name << " never ran to its end";
       sim::Machine machine;
-      ASSERT_TRUE(machine.AddPrinter(kPrinter));
-      const std::string papers = std::string("Software\\") + kPrinter + "\\CustomPapers";
-      machine.WriteDword(sim::Hive::LocalMachine, sim::View::View64, papers + "\\Card", "ID", 300);
-      machine.WriteDword(sim::Hive::LocalMachine, sim::View::View64, papers, "Width", 1000);
-      machine.WriteDword(sim::Hive::CurrentUser, sim::View::Default,
-                         std::string("Software\\") + kPrinter + "\\PageHeader", "FontSize", 9);
+      Furnish(machine);
       sim::ScopedInstall install(machine);
       CPrinterSettings settings(kPrinter);
 
@@ -173,6 +183,284 @@ TEST(AllocationFailure, EveryMemberReturnsAndReleasesWhatItTook) {
     }
     EXPECT_GT(failedRuns, 0) << member.name << " allocated nothing";
   }
+}
+
+// ---- The C interface ----------------------------------------------------------
+
+// What a C function works on: a printer's handle, an edit that set a value
+// and a snapshot, made before allocations start to fail. A function that
+// frees one of them nulls it.
+struct CObjects {
+  ps_printer* printer = nullptr;
+  ps_edit* edit = nullptr;
+  ps_snapshot* snapshot = nullptr;
+  ~CObjects() {
+    ps_snapshot_free(snapshot);
+    ps_edit_abandon(edit);
+    ps_close(printer);
+  }
+};
+
+struct CFunction {
+  std::string name;
+  std::function<int(CObjects&)> call;  // the function's status
+  bool allocates = true;
+};
+
+// Where the calls write their outputs.
+char text[300];
+ps_paper papers[64];
+ps_page_band band;
+std::size_t needed = 0;
+int n = 0;
+
+// What a call leaves: its outputs and what the machine holds (broadcasts
+// aside: a store that was kept is announced at best).
+struct Outcome {
+  std::vector<std::uint8_t> outputs;
+  std::optional<std::vector<std::uint8_t>> devMode;
+  std::vector<std::optional<sim::RegValue>> values;
+  std::vector<std::string> papers;
+  bool operator==(const Outcome& o) const {
+    auto same = [](const std::optional<sim::RegValue>& a, const std::optional<sim::RegValue>& b) {
+      return a.has_value() == b.has_value() && (!a || (a->type == b->type && a->bytes == b->bytes));
+    };
+    if (outputs != o.outputs || devMode != o.devMode || papers != o.papers ||
+        values.size() != o.values.size())
+      return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (!same(values[i], o.values[i])) return false;
+    return true;
+  }
+};
+
+void ClearOutputs() {
+  std::memset(text, 0x5A, sizeof text);
+  std::memset(papers, 0x5A, sizeof papers);
+  std::memset(&band, 0x5A, sizeof band);
+  needed = 12345;
+  n = -12345;
+}
+
+Outcome OutcomeOf(const sim::Machine& machine) {
+  Outcome o;
+  auto add = [&](const void* p, std::size_t size) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    o.outputs.insert(o.outputs.end(), b, b + size);
+  };
+  add(text, sizeof text);
+  add(papers, sizeof papers);
+  add(&band, sizeof band);
+  add(&needed, sizeof needed);
+  add(&n, sizeof n);
+  o.devMode = machine.UserDevMode(kPrinter);
+  const std::string user = std::string("Software\\") + kPrinter;
+  const std::string custom = user + "\\CustomPapers";
+  for (const char* key : {"PageHeader", "PageFooter"})
+    for (const char* name :
+         {"Content", "FontName", "FontSize", "LeftMargin", "TopMargin", "BottomMargin"})
+      o.values.push_back(
+          machine.ReadValue(sim::Hive::CurrentUser, sim::View::Default, user + "\\" + key, name));
+  o.values.push_back(
+      machine.ReadValue(sim::Hive::CurrentUser, sim::View::Default, user, "ForceExcelPage"));
+  o.papers = machine.SubKeys(sim::Hive::LocalMachine, sim::View::View64, custom);
+  for (const std::string& paper : o.papers)
+    for (const char* name : {"ID", "Width", "Height"})
+      o.values.push_back(machine.ReadValue(sim::Hive::LocalMachine, sim::View::View64,
+                                           custom + "\\" + paper, name));
+  for (const char* name : {"Width", "Height"})
+    o.values.push_back(machine.ReadValue(sim::Hive::LocalMachine, sim::View::View64, custom, name));
+  return o;
+}
+
+// Every function of the C interface, once.
+std::vector<CFunction> EveryCFunction() {
+  return {
+      {"ps_error_text", [](CObjects&) { return ps_error_text(PS_E_NO_MEMORY) != nullptr ? 0 : 1; },
+       false},
+      {"ps_schema_count", [](CObjects&) { return ps_schema_count() > 0 ? 0 : 1; }, false},
+      {"ps_schema_entry", [](CObjects&) { return ps_schema_entry(0) != nullptr ? 0 : 1; }, false},
+      {"ps_schema_find",
+       [](CObjects&) { return ps_schema_find("jpeg-quality") != nullptr ? 0 : 1; }, false},
+      {"ps_open",
+       [](CObjects&) {
+         ps_printer* p = nullptr;
+         const int status = ps_open(kPrinter, &p);
+         ps_close(p);
+         return status;
+       }},
+      {"ps_close",
+       [](CObjects& o) {
+         ps_close(o.printer);
+         o.printer = nullptr;
+         return 0;
+       },
+       false},
+      {"ps_get_int", [](CObjects& o) { return ps_get_int(o.printer, "jpeg-quality", &n); }},
+      {"ps_get_int of a band",
+       [](CObjects& o) { return ps_get_int(o.printer, "header-font-size", &n); }},
+      {"ps_get_int of page-size",
+       [](CObjects& o) { return ps_get_int(o.printer, "page-size", &n); }},
+      {"ps_set_int", [](CObjects& o) { return ps_set_int(o.printer, "jpeg-quality", 33); }},
+      {"ps_set_int of a band",
+       [](CObjects& o) { return ps_set_int(o.printer, "header-font-size", 11); }},
+      {"ps_set_int of page-size",
+       [](CObjects& o) { return ps_set_int(o.printer, "page-size", 300); }},
+      {"ps_set_int of page-width",
+       [](CObjects& o) { return ps_set_int(o.printer, "page-width", 1234); }},
+      {"ps_get_bool", [](CObjects& o) { return ps_get_bool(o.printer, "force-excel-page", &n); }},
+      {"ps_set_bool", [](CObjects& o) { return ps_set_bool(o.printer, "force-excel-page", 1); }},
+      {"ps_get_text",
+       [](CObjects& o) {
+         return ps_get_text(o.printer, "image-file-name", text, sizeof text, &needed);
+       }},
+      {"ps_get_text of page-size",
+       [](CObjects& o) { return ps_get_text(o.printer, "page-size", text, sizeof text, &needed); }},
+      {"ps_get_text of a band",
+       [](CObjects& o) {
+         return ps_get_text(o.printer, "header-text", text, sizeof text, &needed);
+       }},
+      {"ps_set_text", [](CObjects& o) { return ps_set_text(o.printer, "image-file-name", "out"); }},
+      {"ps_set_text of page-size",
+       [](CObjects& o) { return ps_set_text(o.printer, "page-size", "Card"); }},
+      {"ps_set_text of a band",
+       [](CObjects& o) { return ps_set_text(o.printer, "header-text", "head"); }},
+      {"ps_list_papers",
+       [](CObjects& o) { return ps_list_papers(o.printer, papers, std::size(papers), &needed); }},
+      {"ps_add_paper", [](CObjects& o) { return ps_add_paper(o.printer, "New", 100, 200, &n); }},
+      {"ps_add_paper existing",
+       [](CObjects& o) { return ps_add_paper(o.printer, "Card", 100, 200, &n); }},
+      {"ps_delete_paper", [](CObjects& o) { return ps_delete_paper(o.printer, "Card"); }},
+      {"ps_select_paper", [](CObjects& o) { return ps_select_paper(o.printer, "Card"); }},
+      {"ps_get_page_band",
+       [](CObjects& o) { return ps_get_page_band(o.printer, PS_BAND_HEADER, &band); }},
+      {"ps_set_page_band",
+       [](CObjects& o) {
+         ps_page_band b{};
+         std::strcpy(b.content, "head");
+         std::strcpy(b.font_name, "Arial");
+         b.font_size = 10;
+         return ps_set_page_band(o.printer, PS_BAND_FOOTER, &b);
+       }},
+      {"ps_edit_begin",
+       [](CObjects& o) {
+         ps_edit* e = nullptr;
+         const int status = ps_edit_begin(o.printer, &e);
+         ps_edit_abandon(e);
+         return status;
+       }},
+      {"ps_edit_get_int", [](CObjects& o) { return ps_edit_get_int(o.edit, "jpeg-quality", &n); },
+       false},
+      {"ps_edit_set_int", [](CObjects& o) { return ps_edit_set_int(o.edit, "jpeg-quality", 44); }},
+      {"ps_edit_set_int of page-size",
+       [](CObjects& o) { return ps_edit_set_int(o.edit, "page-size", 300); }},
+      {"ps_edit_get_bool",
+       [](CObjects& o) { return ps_edit_get_bool(o.edit, "transfer-to-ftp", &n); }, false},
+      {"ps_edit_set_bool",
+       [](CObjects& o) { return ps_edit_set_bool(o.edit, "transfer-to-ftp", 1); }},
+      {"ps_edit_get_text",
+       [](CObjects& o) {
+         return ps_edit_get_text(o.edit, "image-file-name", text, sizeof text, &needed);
+       }},
+      {"ps_edit_set_text",
+       [](CObjects& o) { return ps_edit_set_text(o.edit, "image-file-name", "e"); }},
+      {"ps_edit_commit", [](CObjects& o) { return ps_edit_commit(o.edit); }},
+      {"ps_edit_changed_count",
+       [](CObjects& o) { return static_cast<int>(ps_edit_changed_count(o.edit)); }, false},
+      {"ps_edit_changed_name",
+       [](CObjects& o) { return ps_edit_changed_name(o.edit, 0) == nullptr ? 0 : 1; }, false},
+      {"ps_edit_abandon",
+       [](CObjects& o) {
+         ps_edit_abandon(o.edit);
+         o.edit = nullptr;
+         return 0;
+       },
+       false},
+      {"ps_snapshot_take",
+       [](CObjects& o) {
+         ps_snapshot* taken = nullptr;
+         const int status = ps_snapshot_take(o.printer, &taken);
+         ps_snapshot_free(taken);
+         return status;
+       }},
+      {"ps_snapshot_get_int",
+       [](CObjects& o) { return ps_snapshot_get_int(o.snapshot, "jpeg-quality", &n); }, false},
+      {"ps_snapshot_get_bool",
+       [](CObjects& o) { return ps_snapshot_get_bool(o.snapshot, "transfer-to-ftp", &n); }, false},
+      {"ps_snapshot_get_text",
+       [](CObjects& o) {
+         return ps_snapshot_get_text(o.snapshot, "page-size", text, sizeof text, &needed);
+       }},
+      {"ps_snapshot_free",
+       [](CObjects& o) {
+         ps_snapshot_free(o.snapshot);
+         o.snapshot = nullptr;
+         return 0;
+       },
+       false},
+  };
+}
+
+// Runs the call on a fresh machine with allocations failing from the k-th
+// (k negative: none fails); the call's status, and what it left.
+struct CallRun {
+  int status = -1;
+  long failures = 0;
+  Outcome outcome;
+};
+CallRun RunWithFailures(const CFunction& function, long k) {
+  CallRun run;
+  sim::Machine machine;
+  Furnish(machine);
+  sim::ScopedInstall install(machine);
+  {
+    CObjects objects;
+    EXPECT_EQ(ps_open(kPrinter, &objects.printer), PS_OK);
+    EXPECT_EQ(ps_edit_begin(objects.printer, &objects.edit), PS_OK);
+    EXPECT_EQ(ps_edit_set_int(objects.edit, "jpeg-quality", 55), PS_OK);
+    EXPECT_EQ(ps_snapshot_take(objects.printer, &objects.snapshot), PS_OK);
+    ClearOutputs();
+    gFailures = 0;
+    gAllocationsLeft = k;
+    run.status = function.call(objects);
+    gAllocationsLeft = -1;
+    run.failures = gFailures;
+  }
+  const std::string at = function.name + " at allocation " + std::to_string(k);
+  EXPECT_EQ(machine.OpenKeyCount(), 0) << at;
+  EXPECT_EQ(machine.OpenPrinterCount(), 0) << at;
+  EXPECT_EQ(HeapBuffer::LiveCountForTesting(), 0) << at;
+  run.outcome = OutcomeOf(machine);
+  return run;
+}
+
+// A call that met a failed allocation returns a status other than PS_OK, or
+// PS_OK having done all it does without failures (a failure it could do
+// without, such as the announcement of a store that was kept).
+TEST(AllocationFailure, EveryCFunctionFailsWithAStatusAndReleasesWhatItTook) {
+  bool reachedNoMemory = false;
+  for (const CFunction& function : EveryCFunction()) {
+    const CallRun whole = RunWithFailures(function, -1);
+    int failedRuns = 0;
+    for (long k = 0;; ++k) {
+      ASSERT_LT(k, 5000) << function.name << " never ran to its end";
+      const CallRun run = RunWithFailures(function, k);
+      if (run.failures == 0) break;  // the call ran to its end with k allocations to spare
+      ++failedRuns;
+      if (run.status == PS_OK) {
+        EXPECT_TRUE(run.outcome == whole.outcome)
+            << function.name << " at allocation " << k
+            << ": PS_OK after a failed allocation, with less done than without one";
+      }
+      reachedNoMemory = reachedNoMemory || run.status == PS_E_NO_MEMORY;
+    }
+    if (function.allocates) {
+      EXPECT_GT(failedRuns, 0) << function.name << " allocated nothing";
+    } else {
+      EXPECT_EQ(failedRuns, 0) << function.name << " allocates";
+    }
+  }
+  EXPECT_TRUE(reachedNoMemory) << "no C function reported PS_E_NO_MEMORY";
 }
 
 }  // namespace
