@@ -550,8 +550,9 @@ class PS_API CPrinterSettings {
   // Returns -1, and writes nothing, when the call is refused: a null, empty
   // or unconvertible name, a name with a backslash or longer than 31
   // characters, a printer name that is empty or holds a backslash, a
-  // dimension that is not finite, is negative or exceeds 2147483647 tenths
-  // of a millimetre, no memory for the paper list, no free id, or a paper
+  // dimension that is not finite or comes to less than 1 or more than 32767
+  // tenths of a millimetre (what a DEVMODE's paper size holds), no memory
+  // for the paper list, no free id, or a paper
   // whose key holds an "ID" whose low 16 bits are 0xFFFF.
   // Returns -1 also when the paper's key cannot be created, a value cannot
   // be written or the store did not keep what was written; values written

@@ -307,10 +307,12 @@ typedef struct ps_paper {
 PS_C_API int PS_CALL ps_list_papers(ps_printer* printer, ps_paper* papers, size_t capacity,
                                     size_t* count);
 /* ps_add_paper: creates the custom paper, or resizes the one of that name,
- * in tenths of a millimetre; *id (when not null) receives its id.
+ * in tenths of a millimetre, 1 to 32767 each (what a DEVMODE holds); *id
+ * (when not null) receives its id. A refusal writes nothing.
  * Statuses: PS_E_INVALID_ARGUMENT (printer or name null, name not UTF-8),
  * PS_E_OUT_OF_RANGE (a name of no or more than 31 UTF-16 units or with a
- * backslash; a size the registry cannot hold), PS_E_STORE_UNREACHABLE,
+ * backslash; a size outside 1 to 32767), PS_E_READ_ONLY (the name of a
+ * built-in paper or of the custom-size paper), PS_E_STORE_UNREACHABLE,
  * PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_add_paper(ps_printer* printer, const char* name, int width, int height,
                                   int* id);
@@ -386,11 +388,13 @@ PS_C_API int PS_CALL ps_edit_set_int(ps_edit* edit, const char* setting, int val
 PS_C_API int PS_CALL ps_edit_set_bool(ps_edit* edit, const char* setting, int value);
 PS_C_API int PS_CALL ps_edit_set_text(ps_edit* edit, const char* setting, const char* value);
 /* ps_edit_commit: stores what the edit set. An edit that set nothing stores
- * nothing and returns PS_OK. After PS_OK the edit holds what was stored; it
- * still is the caller's to free.
+ * nothing, reads the printer's DEVMODE again and returns PS_OK (or the error
+ * of that read). After PS_OK the edit holds what is stored; it still is the
+ * caller's to free.
  * Statuses: PS_E_INVALID_ARGUMENT (edit null), PS_E_NOT_STORED (the printer
- * is gone, the driver refused the DEVMODE, the spooler did not store it:
- * nothing stored, the edit's changes kept, so it may be committed again). */
+ * is gone, the driver refused the DEVMODE, the spooler did not store it or
+ * the machine did not keep it: nothing stored, the edit's changes kept, so
+ * it may be committed again), PS_E_STORE_UNREACHABLE. */
 PS_C_API int PS_CALL ps_edit_commit(ps_edit* edit);
 /* ps_edit_changed_count, ps_edit_changed_name: the settings the edit set
  * whose value the driver's merge changed at the last ps_edit_commit (also

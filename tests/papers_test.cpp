@@ -290,7 +290,7 @@ TEST_F(CustomPaperTest, DimensionsAreStoredInTenthsOfAMillimetre) {
       {"Letter units 0", 8.5, 11.0, 0, 2159, 2794},
       {"Odd inches", 1.0, 0.004, 7, 254, 1},
       {"Tenths", 2100.9, 2970.2, 2, 2100, 2970},
-      {"Zero", 0.0, 0.7, 2, 0, 0},
+      {"Smallest and largest", 1.7, 32767.2, 2, 1, 32767},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -375,19 +375,23 @@ TEST_F(CustomPaperTest, RefusedAddsReturnMinusOneAndWriteNothing) {
       {"infinite height", "n", 10, inf, 1},
       {"negative width", "n", -0.5, 10, 2},
       {"negative height in inches", "n", 10, -1.0, 1},
+      {"zero tenths", "n", 0.0, 10, 2},
+      {"below one tenth", "n", 10, 0.7, 2},
+      {"below one tenth from inches", "n", 0.001, 10, 1},
+      {"above 32767 tenths", "n", 32768.0, 10, 2},
       {"above 2^31 - 1 tenths", "n", 2147483648.0, 10, 2},
-      {"above 2^31 - 1 from inches", "n", 10, 8454661.0, 1},
+      {"above 32767 tenths from inches", "n", 10, 129.1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(settings().AddCustomPaper(c.name, c.width, c.height, c.units), -1) << c.what;
     EXPECT_FALSE(machine().KeyExists(kLM, View::View64, PapersKey())) << c.what;
     EXPECT_FALSE(machine().KeyExists(kLM, View::View64, "Software\\Outer")) << c.what;
   }
-  // The largest that still fit.
-  EXPECT_EQ(settings().AddCustomPaper(name31.c_str(), 2147483647.9, 8454660.0 * 254.0, 2), 300);
-  EXPECT_EQ(PaperValue(name31, "Width"), 2147483647u);
-  EXPECT_EQ(settings().AddCustomPaper("inches", 8454660.0, 1, 1), 301);
-  EXPECT_EQ(PaperValue("inches", "Width"), 2147483640u);
+  // The largest that still fit a DEVMODE's 16 bits.
+  EXPECT_EQ(settings().AddCustomPaper(name31.c_str(), 32767.9, 32767.0, 2), 300);
+  EXPECT_EQ(PaperValue(name31, "Width"), 32767u);
+  EXPECT_EQ(settings().AddCustomPaper("inches", 129.0, 1, 1), 301);
+  EXPECT_EQ(PaperValue("inches", "Width"), 32766u);
   EXPECT_EQ(settings().QueryCustomPaper(name31.c_str()), 300);
 }
 

@@ -70,23 +70,14 @@ TEST(ToStoredTenths, TruncatesTenthsAndRoundsInches) {
     std::int32_t tenths;
   };
   const Case cases[] = {
-      {8.5, 1, true, 2159},
-      {11.0, 1, true, 2794},
-      {11.0, 0, true, 2794},
-      {0.001, 1, true, 0},
-      {0.002, 1, true, 1},
-      {2100.9, 2, true, 2100},
-      {0.0, 2, true, 0},
-      {-0.0, 2, true, 0},
-      {2147483647.9, 2, true, 2147483647},
-      {2147483648.0, 2, false, 0},
-      {8454660.0, 1, true, 2147483640},
-      {8454661.0, 1, false, 0},
-      {-0.01, 2, false, 0},
-      {-0.001, 1, false, 0},
-      {std::nan(""), 2, false, 0},
-      {HUGE_VAL, 1, false, 0},
-      {-HUGE_VAL, 2, false, 0},
+      {8.5, 1, true, 2159},        {11.0, 1, true, 2794},       {11.0, 0, true, 2794},
+      {0.001, 1, false, 0},  // 0 tenths: no DEVMODE paper is that small
+      {0.002, 1, true, 1},         {2100.9, 2, true, 2100},     {0.0, 2, false, 0},
+      {-0.0, 2, false, 0},         {0.9, 2, false, 0},          {1.0, 2, true, 1},
+      {32767.9, 2, true, 32767},  // the largest a DEVMODE's 16 bits hold
+      {32768.0, 2, false, 0},      {2147483647.9, 2, false, 0}, {129.0, 1, true, 32766},
+      {129.1, 1, false, 0},        {-0.01, 2, false, 0},        {-0.001, 1, false, 0},
+      {std::nan(""), 2, false, 0}, {HUGE_VAL, 1, false, 0},     {-HUGE_VAL, 2, false, 0},
   };
   for (const Case& c : cases) {
     std::int32_t tenths = -12345;

@@ -214,7 +214,14 @@ int PS_CALL ps_edit_commit(ps_edit* edit) {
     if (edit == nullptr) return PS_E_INVALID_ARGUMENT;
     // CommitEdit keeps its exceptions inside.
     edit->last = ps::edit::CommitEdit(edit->state);
-    return ps::capi::CommitStatus(edit->last);
+    if (edit->last.status != COMMIT_NOTHING_SET) return ps::capi::CommitStatus(edit->last);
+    // Nothing to store: the edit reads the printer again, so that after PS_OK
+    // it holds what is stored, as after a commit that stored.
+    ps::edit::ViewState& state = edit->state;
+    if (!state.hasName) return PS_E_NO_SUCH_PRINTER;
+    ps::DevModeAccess access(state.name, ps::DevModeAccess::kReadNoCommit);
+    if (access.DevMode() == nullptr || !state.held.Take(access)) return PS_E_STORE_UNREACHABLE;
+    return PS_OK;
   });
 }
 

@@ -63,6 +63,16 @@ int AddPaper(ps_printer* printer, const char* name, int width, int height, int* 
     return PS_E_OUT_OF_RANGE;
   const papers::KeyName printerName(printer->name);
   if (!printerName.ok()) return PS_E_STORE_UNREACHABLE;
+  // A built-in paper and the custom-size one keep their own size: their
+  // names are refused before anything is written.
+  {
+    PaperCatalogue catalogue;
+    if (const int status = Catalogue(*printer, &catalogue); status != PS_OK) return status;
+    const PaperEntry* listed = catalogue.FindByName(paper.c_str());
+    if ((listed != nullptr && !IsCustomPaper(*listed)) ||
+        papers::SamePaperName(paper.c_str(), papers::kCustomSizeEntry.name))
+      return PS_E_READ_ONLY;
+  }
   const int added = papers::WritePaperKey(printerName.get(), paper.c_str(), w, h,
                                           papers::kUnitsTenthsOfMillimetre);
   if (added == papers::kAddPaperRefused) return PS_E_NOT_STORED;

@@ -22,8 +22,10 @@ using platform::WChar;
 bool ToStoredTenths(double value, int units, std::int32_t* tenths) {
   if (!std::isfinite(value) || value < 0.0) return false;
   const double converted = units == kUnitsTenthsOfMillimetre ? value : value * 254.0 + 0.5;
-  if (!(converted < 2147483648.0)) return false;
-  *tenths = static_cast<std::int32_t>(converted);
+  if (!(converted < kLargestPaperTenths + 1.0)) return false;
+  const auto truncated = static_cast<std::int32_t>(converted);
+  if (truncated < kSmallestPaperTenths) return false;
+  *tenths = truncated;
   return true;
 }
 

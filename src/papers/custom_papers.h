@@ -18,6 +18,10 @@ inline constexpr int kDeletePaperResult = 9;
 inline constexpr int kFirstCustomPaperId = 300;
 // Ids go into the DEVMODE's 16-bit dmPaperSize and are read back as such.
 inline constexpr int kLastCustomPaperId = 32767;
+// The sizes a DEVMODE's dmPaperWidth and dmPaperLength hold, in tenths of a
+// millimetre.
+inline constexpr std::int32_t kSmallestPaperTenths = 1;
+inline constexpr std::int32_t kLargestPaperTenths = 32767;
 // Entry names hold 31 units; a longer name could never be found again.
 inline constexpr int kLongestPaperName = kEntryNameCapacity - 1;
 // The caller's dimensions are already in tenths of a millimetre.
@@ -25,8 +29,9 @@ inline constexpr int kUnitsTenthsOfMillimetre = 2;
 
 // The caller's dimension in tenths of a millimetre: truncated as it is for
 // units 2, otherwise inches * 254 + 0.5 truncated. False (and *tenths
-// untouched) for a value that is not finite, is negative, or exceeds the
-// largest 32-bit signed value once converted.
+// untouched) for a value that is not finite, or that converts to less than
+// 1 or more than 32767 tenths: the DEVMODE's paper width and length are
+// 16-bit and positive, and a paper it cannot hold could not be selected.
 bool ToStoredTenths(double value, int units, std::int32_t* tenths);
 
 // The smallest id from `start` up to 32767 that no entry uses and that is

@@ -93,6 +93,71 @@ TEST_F(CApiSimTest, ARefusedValueCommitsNothing) {
   EXPECT_FALSE(machine_.UserDevMode(kPrinter));
 }
 
+// Values the library would not keep as given, and papers whose size is not
+// the caller's to set: refused with nothing written, DEVMODE or registry.
+TEST_F(CApiSimTest, ACallThatCannotDoWhatItSaysIsRefusedAndWritesNothing) {
+  ps_printer* p = Open();
+  const std::string papersKey = std::string("Software\\") + kPrinter + "\\CustomPapers";
+  std::size_t count = 0;
+  ps_list_papers(p, nullptr, 0, &count);  // builds the catalogue, recording the custom size
+  struct Case {
+    const char* what;
+    int (*call)(ps_printer*);
+    int status;
+  };
+  const Case cases[] = {
+      {"a built-in paper's name",
+       [](ps_printer* h) { return ps_add_paper(h, "test page 1s", 1000, 1000, nullptr); },
+       PS_E_READ_ONLY},
+      {"the custom-size paper's name",
+       [](ps_printer* h) {
+         return ps_add_paper(h, "\xe8\x87\xaa\xe5\xae\x9a\xe4\xb9\x89\xe5\xa4\xa7\xe5\xb0\x8f",
+                             1000, 1000, nullptr);
+       },
+       PS_E_READ_ONLY},
+      {"a width of 0", [](ps_printer* h) { return ps_add_paper(h, "Zero", 0, 1000, nullptr); },
+       PS_E_OUT_OF_RANGE},
+      {"a width past 16 bits",
+       [](ps_printer* h) { return ps_add_paper(h, "Wide", 32768, 1000, nullptr); },
+       PS_E_OUT_OF_RANGE},
+      {"a height of 2^31 - 1",
+       [](ps_printer* h) { return ps_add_paper(h, "Tall", 1000, 2147483647, nullptr); },
+       PS_E_OUT_OF_RANGE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto devMode = machine_.UserDevMode(kPrinter);
+    const auto keys = machine_.SubKeys(sim::Hive::LocalMachine, sim::View::View64, papersKey);
+    const int broadcasts = machine_.DevModeChangeCount(kPrinter);
+    EXPECT_EQ(c.call(p), c.status);
+    EXPECT_EQ(machine_.UserDevMode(kPrinter), devMode);
+    EXPECT_EQ(machine_.SubKeys(sim::Hive::LocalMachine, sim::View::View64, papersKey), keys);
+    EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), broadcasts);
+  }
+  // The member refuses the sizes a DEVMODE cannot hold as well.
+  CPrinterSettings s(kPrinter);
+  EXPECT_EQ(s.AddCustomPaper("Zero", 0, 1000, 2), -1);
+  EXPECT_EQ(s.AddCustomPaper("Wide", 40000, 1000, 2), -1);
+  EXPECT_EQ(s.AddCustomPaper("Inches", 130, 10, 0), -1);  // 33020 tenths
+  EXPECT_FALSE(
+      machine_.KeyExists(sim::Hive::LocalMachine, sim::View::View64, papersKey + "\\Zero"));
+  EXPECT_FALSE(
+      machine_.KeyExists(sim::Hive::LocalMachine, sim::View::View64, papersKey + "\\Wide"));
+}
+
+// After PS_OK an edit holds what is stored, also when it set nothing.
+TEST_F(CApiSimTest, ACommitOfNothingReadsWhatAnotherWriterStored) {
+  ps_printer* p = Open();
+  ps_edit* edit = nullptr;
+  ASSERT_EQ(ps_edit_begin(p, &edit), PS_OK);
+  ASSERT_EQ(ps_set_int(p, "embed-fonts", 2), PS_OK);  // another writer, meanwhile
+  EXPECT_EQ(ps_edit_commit(edit), PS_OK);
+  int held = -1;
+  EXPECT_EQ(ps_edit_get_int(edit, "embed-fonts", &held), PS_OK);
+  EXPECT_EQ(held, 2);
+  ps_edit_abandon(edit);
+}
+
 TEST_F(CApiSimTest, AGoneOrUnreadablePrinterSaysWhich) {
   sim::DriverOptions noRecord;
   noRecord.privateRecord = false;
