@@ -13,13 +13,17 @@
 //   comment.
 // - Text crosses the boundary narrow: setters take the ANSI code page, string
 //   getters return the OEM code page.
-// - Several processes may change one printer at once. A setter reads the
-//   DEVMODE it changes afresh just before it stores it; on Windows, whose
-//   spooler and registry offer no lock, another process's change made
-//   within that short span can still be lost (the later store wins), and two
-//   AddCustomPaper calls at once can hand out one id. The stand-in machine
-//   kept in a file serialises that span, and the finding and writing of a
-//   new paper's id: there no update is lost and ids are distinct.
+// - Several threads and processes may change one printer at once. A setter
+//   reads the DEVMODE it changes afresh just before it stores it, and holds
+//   the printer's update span from that read to its store: on the stand-in
+//   machine its lock (kept in a file: the file's write lock), on Windows a
+//   lock of the printer's own that every thread and process of this library
+//   in the user's session takes. No writer of this library loses another's
+//   update of the DEVMODE. Programs that do not use this library write
+//   without that lock: a change of theirs made within that short span can
+//   still be lost (the later store wins). The stand-in also serialises the
+//   finding and writing of a new paper's id; on Windows two AddCustomPaper
+//   calls at once can still hand out one id.
 // - String getters return a pointer to a 260-byte buffer of the library's,
 //   one per getter and shared by all objects; the text stays valid until the
 //   same getter is called again. Calls of one string getter from several
@@ -222,11 +226,10 @@ static_assert(sizeof(tagPageFooter) == 328);
 // SetPageWidth/SetPageHeight record goes to the registry at Commit(), after
 // the DEVMODE was stored, and only then.
 //
-// Concurrency: the fresh read at Commit() narrows the window in which
-// another process's change can be lost to the commit itself; on the Windows
-// spooler, which offers no lock, two commits at the very same moment can
-// still lose one of them. A machine that can serialise writers does so for
-// the span from the fresh read to the store. An open edit holds nothing.
+// Concurrency: Commit() holds the printer's update span from its fresh read
+// to its store (see the conventions above), so no writer of this library
+// loses another's update; only a program that writes without the library
+// can still lose one, within the commit itself. An open edit holds nothing.
 
 // The DEVMODE settings an edit can set, as Commit() names those the driver
 // changed. One per setter; the record's settings in the order of its members
