@@ -2,6 +2,7 @@
 // a file, none loses another's update.
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -69,6 +70,49 @@ TEST_F(ConcurrentWritersTest, DifferentSettingsOfOnePrinterKeepEveryUpdate) {
   for (const Writer& w : writers) {
     EXPECT_EQ(Ok({"get", w.setting}), std::to_string(w.first + kSets - 1) + "\n") << w.setting;
   }
+}
+
+// A writer stores four settings together, always with one value; readers
+// beside it get all four at once and must see one commit's values.
+TEST_F(ConcurrentWritersTest, AGetOfSeveralSettingsReadsOneCommit) {
+  Ok({"printers"});
+  const std::vector<std::string> settings = {"jpeg-quality", "pdf-image-quality", "print-max-page",
+                                             "ftp-port"};
+  constexpr int kRounds = 80;
+  std::vector<std::string> first = {"set"};
+  for (const std::string& s : settings) first.push_back(s + "=1");
+  Ok(first);
+  std::vector<std::thread> threads;
+  {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        const std::string n = std::to_string(2 + i % 90);
+        std::vector<std::string> args = {"set"};
+        for (const std::string& s : settings) args.push_back(s + "=" + n);
+        const Result r = RunTool(args, env_);
+        EXPECT_EQ(r.status, 0) << r.err;
+      }
+    });
+  }
+  std::atomic<int> torn{0};
+  for (int reader = 0; reader < 3; ++reader) {
+    threads.emplace_back([&] {
+      std::vector<std::string> args = {"get", "--json"};
+      args.insert(args.end(), settings.begin(), settings.end());
+      for (int i = 0; i < kRounds; ++i) {
+        const Result r = RunTool(args, env_);
+        if (r.status != 0) continue;
+        const json got = json::parse(r.out);
+        for (const std::string& s : settings)
+          if (got[s] != got[settings[0]]) {
+            ++torn;
+            break;
+          }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(torn.load(), 0) << "gets that read the settings from different commits";
 }
 
 TEST_F(ConcurrentWritersTest, PapersAddedAtOnceGetDistinctIds) {

@@ -44,11 +44,13 @@ const std::vector<Paper>& Session::papers() {
 
 Value Session::Get(const Setting& s) {
   if (snapshot_ != nullptr && s.view != nullptr) return s.view(*snapshot_);
+  if (s.band != nullptr) return s.band(bands_ ? *bands_ : ReadPageBands(*printer_));
   return s.get(*printer_);
 }
 
 void Session::ReadOnce() {
   snapshot_ = std::make_unique<CPrinterSettingsSnapshot>(printer_->TakeSnapshot());
+  bands_ = ReadPageBands(*printer_);
 }
 
 bool Session::HasPrivateRecord() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ class Session {
   void ForgetPapers() { papersRead_ = false; }
   Value Get(const Setting& s);
   // From now on Get answers the DEVMODE settings from one read of the
-  // DEVMODE, made now (show and export read every setting).
+  // DEVMODE, and the header and footer fields from one read of each, made
+  // now (show, export, a get of several settings, header and footer).
   void ReadOnce();
   // Whether the printer's DEVMODE holds the driver's private record.
   bool HasPrivateRecord();
@@ -45,6 +47,7 @@ class Session {
   std::string name_;
   std::unique_ptr<CPrinterSettings> printer_;
   std::unique_ptr<CPrinterSettingsSnapshot> snapshot_;
+  std::optional<PageBands> bands_;
   std::vector<Paper> papers_;
   bool papersRead_ = false;
 };

@@ -59,6 +59,8 @@ int Get(const GlobalOptions& options, const std::vector<std::string>& names) {
   std::vector<const Setting*> wanted;
   for (const auto& n : names) wanted.push_back(&SettingOrFail(n));
   Session session(options);
+  // Several values come from one read, so that they were stored together.
+  if (wanted.size() > 1) session.ReadOnce();
   // A setting the printer does not hold has no value to show: JSON gives
   // it null, text leaves it out, and a message names it.
   std::vector<std::string> notHeld;
@@ -139,6 +141,7 @@ int PageText(const GlobalOptions& options, const std::string& which,
   Session session(options);
   const std::string prefix = which + "-";
   if (fields.empty()) {
+    session.ReadOnce();
     json out = json::object();
     for (const Setting& s : Settings()) {
       const std::string_view name(s.name);

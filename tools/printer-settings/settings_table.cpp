@@ -29,6 +29,7 @@ struct Row {
   const char* group;           // Group id
   const char* help = nullptr;  // the schema's description when null
   Value (*get)(CPrinterSettings&) = nullptr;
+  Value (*band)(const PageBands&) = nullptr;               // header and footer fields
   Value (*view)(const CPrinterSettingsView&) = nullptr;    // DEVMODE settings only
   void (*set)(CPrinterSettings&, const Value&) = nullptr;  // null: read-only
   void (*edit)(CPrinterSettingsEdit&, const Value&) = nullptr;
@@ -83,6 +84,18 @@ std::optional<std::string> CheckCustomSize(const Value&, const InEffect& inEffec
 
 // ---- Header and footer fields ----------------------------------------------
 
+}  // namespace
+
+PageBands ReadPageBands(CPrinterSettings& p) {
+  PageBands b;
+  std::memset(&b, 0, sizeof b);
+  p.GetPageHeader(b.header);
+  p.GetPageFooter(b.footer);
+  return b;
+}
+
+namespace {
+
 tagPageHeader Header(CPrinterSettings& p) {
   tagPageHeader h;
   std::memset(&h, 0, sizeof h);
@@ -135,6 +148,7 @@ constexpr Group kGroups[] = {
   .edit = [](CPrinterSettingsEdit& p, const Value& v) { __VA_ARGS__; }
 // The registry-kept settings: members only, each its own commit.
 #define REG_GET(expr) [](CPrinterSettings& p) { return expr; }
+#define BAND_GET(expr) [](const PageBands& b) { return expr; }
 #define REG_SET(stmt) [](CPrinterSettings& p, const Value& v) { stmt; }
 
 const Row kRows[] = {
@@ -322,45 +336,45 @@ const Row kRows[] = {
     // -- Page header, footer and spreadsheet page --
     {.name = "header-text",
      .group = "page-text",
-     .get = REG_GET(Ansi(Field(Header(p).content, 260).c_str())),
+     .band = BAND_GET(Ansi(Field(b.header.content, 260).c_str())),
      .set = REG_SET(auto h = Header(p); CopyText(h.content, sizeof h.content, Lib(v)); Put(p, h))},
     {.name = "header-font",
      .group = "page-text",
-     .get = REG_GET(Ansi(Field(Header(p).fontName, 56).c_str())),
+     .band = BAND_GET(Ansi(Field(b.header.fontName, 56).c_str())),
      .set =
          REG_SET(auto h = Header(p); CopyText(h.fontName, sizeof h.fontName, Lib(v)); Put(p, h))},
     {.name = "header-font-size",
      .group = "page-text",
-     .get = REG_GET(Num(Header(p).fontSize)),
+     .band = BAND_GET(Num(b.header.fontSize)),
      .set = REG_SET(auto h = Header(p); h.fontSize = Int(v); Put(p, h))},
     {.name = "header-left-margin",
      .group = "page-text",
-     .get = REG_GET(Num(Header(p).leftMargin)),
+     .band = BAND_GET(Num(b.header.leftMargin)),
      .set = REG_SET(auto h = Header(p); h.leftMargin = Int(v); Put(p, h))},
     {.name = "header-top-margin",
      .group = "page-text",
-     .get = REG_GET(Num(Header(p).topMargin)),
+     .band = BAND_GET(Num(b.header.topMargin)),
      .set = REG_SET(auto h = Header(p); h.topMargin = Int(v); Put(p, h))},
     {.name = "footer-text",
      .group = "page-text",
-     .get = REG_GET(Ansi(Field(Footer(p).content, 260).c_str())),
+     .band = BAND_GET(Ansi(Field(b.footer.content, 260).c_str())),
      .set = REG_SET(auto f = Footer(p); CopyText(f.content, sizeof f.content, Lib(v)); Put(p, f))},
     {.name = "footer-font",
      .group = "page-text",
-     .get = REG_GET(Ansi(Field(Footer(p).fontName, 56).c_str())),
+     .band = BAND_GET(Ansi(Field(b.footer.fontName, 56).c_str())),
      .set =
          REG_SET(auto f = Footer(p); CopyText(f.fontName, sizeof f.fontName, Lib(v)); Put(p, f))},
     {.name = "footer-font-size",
      .group = "page-text",
-     .get = REG_GET(Num(Footer(p).fontSize)),
+     .band = BAND_GET(Num(b.footer.fontSize)),
      .set = REG_SET(auto f = Footer(p); f.fontSize = Int(v); Put(p, f))},
     {.name = "footer-left-margin",
      .group = "page-text",
-     .get = REG_GET(Num(Footer(p).leftMargin)),
+     .band = BAND_GET(Num(b.footer.leftMargin)),
      .set = REG_SET(auto f = Footer(p); f.leftMargin = Int(v); Put(p, f))},
     {.name = "footer-bottom-margin",
      .group = "page-text",
-     .get = REG_GET(Num(Footer(p).bottomMargin)),
+     .band = BAND_GET(Num(b.footer.bottomMargin)),
      .set = REG_SET(auto f = Footer(p); f.bottomMargin = Int(v); Put(p, f))},
     {.name = "force-excel-page",
      .group = "page-text",
@@ -423,6 +437,7 @@ const Table& TheTable() {
       s.capacityIn = info->text_units == PS_UNITS_ANSI_BYTES ? Capacity::Bytes : Capacity::Units;
       s.secret = info->secret != 0;
       s.get = row.get;
+      s.band = row.band;
       s.view = row.view;
       s.set = row.set;
       s.edit = row.edit;

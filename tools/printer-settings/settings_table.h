@@ -12,9 +12,7 @@
 #include <string_view>
 #include <vector>
 
-class CPrinterSettings;
-class CPrinterSettingsView;
-class CPrinterSettingsEdit;
+#include "printer_settings.h"
 
 namespace pstool {
 
@@ -49,6 +47,13 @@ struct Group {
   bool inRecord = false;
 };
 
+// The page header and footer, each as one read of its key gives it.
+struct PageBands {
+  tagPageHeader header;
+  tagPageFooter footer;
+};
+PageBands ReadPageBands(CPrinterSettings& p);
+
 // The value another setting has where a check needs it: the one being set
 // in the same command if there is one, else the stored one.
 using InEffect = std::function<Value(std::string_view name)>;
@@ -68,7 +73,9 @@ struct Setting {
   std::size_t capacity = 0;  // Text, terminator included
   Capacity capacityIn = Capacity::Units;
   bool secret = false;
+  // The getter; null for a header or footer field, which has `band`.
   Value (*get)(CPrinterSettings&) = nullptr;
+  Value (*band)(const PageBands&) = nullptr;
   void (*set)(CPrinterSettings&, const Value&) = nullptr;  // null: read-only
   // A setting of the DEVMODE has these too: its getter over a snapshot or an
   // edit, and its setter on an edit (null when read-only). Registry-kept
