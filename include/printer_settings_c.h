@@ -26,7 +26,9 @@
  *   printer's name. Several threads may use the library at once, each on a
  *   handle of its own or all on one.
  * - Every setter is one transaction, as a C++ member is: it reads the store,
- *   changes the one value and stores it before it returns.
+ *   changes the one value and stores it before it returns. A field of the
+ *   page header or footer is written alone, so that writers of the band's
+ *   other fields lose nothing.
  * - No C++ exception leaves these functions.
  *
  * Where the C interface differs from the C++ members: a value the library

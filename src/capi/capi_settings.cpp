@@ -41,16 +41,6 @@ int ReadBandRecord(const ps_printer& printer, prefs::Band band, BandRecord* r) {
   return read == prefs::PrefsRead::Unreachable ? PS_E_STORE_UNREACHABLE : PS_OK;
 }
 
-int WriteBandRecord(const ps_printer& printer, prefs::Band band, const BandRecord& r) {
-  const short numbers[3] = {static_cast<short>(r.numbers[0]), static_cast<short>(r.numbers[1]),
-                            static_cast<short>(r.numbers[2])};
-  std::string content(r.content, strnlen(r.content, sizeof r.content));
-  std::string font(r.fontName, strnlen(r.fontName, sizeof r.fontName));
-  return prefs::WriteBand(printer.name, band, content.c_str(), font.c_str(), numbers)
-             ? PS_OK
-             : PS_E_NOT_STORED;
-}
-
 int ReadRegistryNumber(const ps_printer& printer, const Entry& e, int* value) {
   if (e.access == Access::ForceExcelPage) {
     bool force = false;
@@ -68,10 +58,10 @@ int ReadRegistryNumber(const ps_printer& printer, const Entry& e, int* value) {
 int WriteRegistryNumber(const ps_printer& printer, const Entry& e, int value) {
   if (e.access == Access::ForceExcelPage)
     return prefs::WriteForceExcelPage(printer.name, value != 0) ? PS_OK : PS_E_NOT_STORED;
-  BandRecord r;
-  if (const int status = ReadBandRecord(printer, BandOf(e), &r); status != PS_OK) return status;
-  r.numbers[e.slot] = value;
-  return WriteBandRecord(printer, BandOf(e), r);
+  // The one value alone: a writer of another field of the band loses nothing.
+  return prefs::WriteBandNumber(printer.name, BandOf(e), e.slot, static_cast<short>(value))
+             ? PS_OK
+             : PS_E_NOT_STORED;
 }
 
 // The band's text field the entry names.
@@ -96,13 +86,9 @@ int WriteBandText(const ps_printer& printer, const Entry& e, const char* utf8) {
   std::string ansi;
   if (const int status = Utf8ToAnsi(utf8, &ansi); status != PS_OK) return status;
   if (ansi.size() + 1 > e.info.text_capacity) return TooLong(e, ansi.size());
-  BandRecord r;
-  if (const int status = ReadBandRecord(printer, BandOf(e), &r); status != PS_OK) return status;
-  std::size_t capacity = 0;
-  char* field = BandText(r, e, &capacity);
-  std::memset(field, 0, capacity);
-  std::memcpy(field, ansi.data(), ansi.size());
-  return WriteBandRecord(printer, BandOf(e), r);
+  return prefs::WriteBandText(printer.name, BandOf(e), e.access == Access::BandFont, ansi.c_str())
+             ? PS_OK
+             : PS_E_NOT_STORED;
 }
 
 // ---- DEVMODE-kept settings ----------------------------------------------------

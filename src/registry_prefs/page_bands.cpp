@@ -48,13 +48,36 @@ PrefsRead ReadBand(const char* printer, Band which, const BandFields& fields) {
   return key.ReadFailed() ? PrefsRead::Unreachable : PrefsRead::Read;
 }
 
+namespace {
+
+// Opens the band's key for writing, creating it when missing.
+bool OpenForWrite(const char* printer, Band which, RegKey& key) {
+  char path[kBranchPathCapacity];
+  if (!NarrowBranchPath(printer, KeyOf(which).leaf, path)) return false;
+  return key.Open(path, platform::kKeyAllAccess) || key.Create(path);
+}
+
+}  // namespace
+
+bool WriteBandNumber(const char* printer, Band which, int slot, short value) {
+  if (slot < 0 || slot > 2) return false;
+  RegKey key(platform::kHkeyCurrentUser);
+  if (!OpenForWrite(printer, which, key)) return false;
+  return key.WriteDword(KeyOf(which).numberNames[slot],
+                        static_cast<std::uint32_t>(std::int32_t{value}));
+}
+
+bool WriteBandText(const char* printer, Band which, bool fontName, const char* text) {
+  RegKey key(platform::kHkeyCurrentUser);
+  if (!OpenForWrite(printer, which, key)) return false;
+  return key.WriteString(fontName ? kFontNameName : kContentName, TextOrEmpty(text));
+}
+
 bool WriteBand(const char* printer, Band which, const char* content, const char* fontName,
                const short (&numbers)[3]) {
   const BandKey& band = KeyOf(which);
-  char path[kBranchPathCapacity];
-  if (!NarrowBranchPath(printer, band.leaf, path)) return false;
   RegKey key(platform::kHkeyCurrentUser);
-  if (!key.Open(path, platform::kKeyAllAccess) && !key.Create(path)) return false;
+  if (!OpenForWrite(printer, which, key)) return false;
   // Every value is written, whichever failed before it.
   bool stored = true;
   for (int i = 0; i < 3; ++i) {

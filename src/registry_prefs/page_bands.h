@@ -36,6 +36,14 @@ PrefsRead ReadBand(const char* printer, Band band, const BandFields& fields);
 bool WriteBand(const char* printer, Band band, const char* content, const char* fontName,
                const short (&numbers)[3]);
 
+// Write one value of the band alone, creating the key if needed, so that a
+// writer of another field of the same band loses nothing: a number by its
+// place (0 font size, 1 left margin, 2 the band's own margin), or the
+// content or font name (a null text is stored as an empty one). False when
+// the key cannot be opened or created or the value cannot be written.
+bool WriteBandNumber(const char* printer, Band band, int slot, short value);
+bool WriteBandText(const char* printer, Band band, bool fontName, const char* text);
+
 // The "ForceExcelPage" value: *force is false when the key or the value is
 // missing.
 PrefsRead ReadForceExcelPage(const char* printer, bool* force);

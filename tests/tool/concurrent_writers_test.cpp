@@ -115,6 +115,32 @@ TEST_F(ConcurrentWritersTest, AGetOfSeveralSettingsReadsOneCommit) {
   EXPECT_EQ(torn.load(), 0) << "gets that read the settings from different commits";
 }
 
+// Writers of different fields of one page header: each field is written
+// alone, so none puts back another's old value.
+TEST_F(ConcurrentWritersTest, FieldsOfOneHeaderKeepEveryUpdate) {
+  Ok({"printers"});
+  struct Writer {
+    const char* setting;
+    const char* prefix;
+  };
+  const Writer writers[] = {
+      {"header-text", "Text "}, {"header-font", "Font "}, {"header-font-size", ""}};
+  constexpr int kSets = 40;
+  std::vector<std::thread> threads;
+  for (const Writer& w : writers) {
+    threads.emplace_back([&, w] {
+      for (int i = 1; i <= kSets; ++i) {
+        const std::string value = w.prefix + std::to_string(i);
+        const Result r = RunTool({"set", std::string(w.setting) + "=" + value}, env_);
+        EXPECT_EQ(r.status, 0) << w.setting << "=" << value << ": " << r.err;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const Writer& w : writers)
+    EXPECT_EQ(Ok({"get", w.setting}), w.prefix + std::to_string(kSets) + "\n") << w.setting;
+}
+
 TEST_F(ConcurrentWritersTest, PapersAddedAtOnceGetDistinctIds) {
   Ok({"printers"});
   constexpr int kProcesses = 4;

@@ -96,34 +96,23 @@ PageBands ReadPageBands(CPrinterSettings& p) {
 
 namespace {
 
-tagPageHeader Header(CPrinterSettings& p) {
-  tagPageHeader h;
-  std::memset(&h, 0, sizeof h);
-  p.GetPageHeader(h);
-  return h;
-}
-tagPageFooter Footer(CPrinterSettings& p) {
-  tagPageFooter f;
-  std::memset(&f, 0, sizeof f);
-  p.GetPageFooter(f);
-  return f;
-}
 std::string Field(const char* text, std::size_t size) {
   return std::string(text, strnlen(text, size));
 }
-void Put(CPrinterSettings& p, const tagPageHeader& h) {
-  p.SetPageHeader(Field(h.content, sizeof h.content).c_str(), static_cast<short>(h.fontSize),
-                  Field(h.fontName, sizeof h.fontName).c_str(), static_cast<short>(h.leftMargin),
-                  static_cast<short>(h.topMargin));
-}
-void Put(CPrinterSettings& p, const tagPageFooter& f) {
-  p.SetPageFooter(Field(f.content, sizeof f.content).c_str(), static_cast<short>(f.fontSize),
-                  Field(f.fontName, sizeof f.fontName).c_str(), static_cast<short>(f.leftMargin),
-                  static_cast<short>(f.bottomMargin));
-}
-void CopyText(char* field, std::size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+// One header or footer field through the C interface's setter of that name,
+// which writes the one value alone: a writer of another field of the band
+// loses nothing. A failure shows in the read-back.
+void PutField(CPrinterSettings& p, const char* setting, const Value& v, Kind kind) {
+  const char* printer = p.GetPrinterName();
+  ps_printer* handle = nullptr;
+  if (printer == nullptr ||
+      ps_open(host::FromLibrary(printer, host::GetterCodePage::Ansi).c_str(), &handle) != PS_OK)
+    return;
+  if (kind == Kind::Text)
+    ps_set_text(handle, setting, v.text.c_str());
+  else
+    ps_set_int(handle, setting, Int(v));
+  ps_close(handle);
 }
 
 // ---- The table --------------------------------------------------------------
@@ -337,45 +326,43 @@ const Row kRows[] = {
     {.name = "header-text",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.header.content, 260).c_str())),
-     .set = REG_SET(auto h = Header(p); CopyText(h.content, sizeof h.content, Lib(v)); Put(p, h))},
+     .set = REG_SET(PutField(p, "header-text", v, Kind::Text))},
     {.name = "header-font",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.header.fontName, 56).c_str())),
-     .set =
-         REG_SET(auto h = Header(p); CopyText(h.fontName, sizeof h.fontName, Lib(v)); Put(p, h))},
+     .set = REG_SET(PutField(p, "header-font", v, Kind::Text))},
     {.name = "header-font-size",
      .group = "page-text",
      .band = BAND_GET(Num(b.header.fontSize)),
-     .set = REG_SET(auto h = Header(p); h.fontSize = Int(v); Put(p, h))},
+     .set = REG_SET(PutField(p, "header-font-size", v, Kind::Integer))},
     {.name = "header-left-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.header.leftMargin)),
-     .set = REG_SET(auto h = Header(p); h.leftMargin = Int(v); Put(p, h))},
+     .set = REG_SET(PutField(p, "header-left-margin", v, Kind::Integer))},
     {.name = "header-top-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.header.topMargin)),
-     .set = REG_SET(auto h = Header(p); h.topMargin = Int(v); Put(p, h))},
+     .set = REG_SET(PutField(p, "header-top-margin", v, Kind::Integer))},
     {.name = "footer-text",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.footer.content, 260).c_str())),
-     .set = REG_SET(auto f = Footer(p); CopyText(f.content, sizeof f.content, Lib(v)); Put(p, f))},
+     .set = REG_SET(PutField(p, "footer-text", v, Kind::Text))},
     {.name = "footer-font",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.footer.fontName, 56).c_str())),
-     .set =
-         REG_SET(auto f = Footer(p); CopyText(f.fontName, sizeof f.fontName, Lib(v)); Put(p, f))},
+     .set = REG_SET(PutField(p, "footer-font", v, Kind::Text))},
     {.name = "footer-font-size",
      .group = "page-text",
      .band = BAND_GET(Num(b.footer.fontSize)),
-     .set = REG_SET(auto f = Footer(p); f.fontSize = Int(v); Put(p, f))},
+     .set = REG_SET(PutField(p, "footer-font-size", v, Kind::Integer))},
     {.name = "footer-left-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.footer.leftMargin)),
-     .set = REG_SET(auto f = Footer(p); f.leftMargin = Int(v); Put(p, f))},
+     .set = REG_SET(PutField(p, "footer-left-margin", v, Kind::Integer))},
     {.name = "footer-bottom-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.footer.bottomMargin)),
-     .set = REG_SET(auto f = Footer(p); f.bottomMargin = Int(v); Put(p, f))},
+     .set = REG_SET(PutField(p, "footer-bottom-margin", v, Kind::Integer))},
     {.name = "force-excel-page",
      .group = "page-text",
      .get = REG_GET(Num(p.GetForceExcelPage())),
