@@ -33,7 +33,7 @@ bool ReadNumber(const DevModeTarget& view, const Entry& e, int* value) {
       *value = ReadCompression(*view.block);
       return true;
     case Access::Dither:
-      *value = ReadDither(view.extra, view.extraSize).value_or(kDitherFallback);
+      *value = ReadDitherSetting(view.extra, view.extraSize, *view.block);
       return true;
     case Access::DitherThreshold:
       *value = ReadDitherThreshold(*view.block);

@@ -216,6 +216,34 @@ TEST_F(CApiSimTest, AnsiStoresRefuseWhatTheCodePageCannotHold) {
   EXPECT_EQ(other, nullptr);
 }
 
+// Where the record covers the driver's dither byte (record at area offset 60
+// or before), the dither setting is the record's copy: the C interface reads
+// it as the class does, not the byte the record's text lies over.
+TEST_F(CApiSimTest, DitherReadsAsTheClassReadsItWhereverTheRecordLies) {
+  for (const std::size_t offset : {0, 58, 60, 61}) {
+    SCOPED_TRACE("record at " + std::to_string(offset));
+    const std::string name = "Record at " + std::to_string(offset);
+    sim::DriverOptions driver;
+    driver.recordOffset = offset;
+    ASSERT_TRUE(machine_.AddPrinter(name, driver));
+    ps_printer* printer = nullptr;
+    ASSERT_EQ(ps_open(name.c_str(), &printer), PS_OK);
+    EXPECT_EQ(ps_set_text(printer, "image-file-path", "C:\\abcdef"), PS_OK);
+    EXPECT_EQ(ps_set_int(printer, "dither", -3), PS_OK);
+    int read = 12345;
+    EXPECT_EQ(ps_get_int(printer, "dither", &read), PS_OK);
+    EXPECT_EQ(read, -3);
+    EXPECT_EQ(CPrinterSettings(name.c_str()).GetPrinterDither(), -3);
+    ps_snapshot* snapshot = nullptr;
+    ASSERT_EQ(ps_snapshot_take(printer, &snapshot), PS_OK);
+    read = 12345;
+    EXPECT_EQ(ps_snapshot_get_int(snapshot, "dither", &read), PS_OK);
+    EXPECT_EQ(read, -3);
+    ps_snapshot_free(snapshot);
+    ps_close(printer);
+  }
+}
+
 TEST_F(CApiSimTest, PageBandsAsWholeRecords) {
   ps_printer* p = Open();
   ps_page_band band{};
