@@ -16,7 +16,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
 status=0
-for target in devmode registry_values capi profile_import; do
+for target in devmode registry_values capi profile_import decode; do
   scratch=$(mktemp -d)
   mkdir -p "$artifacts/$target"
   echo "== fuzz $target for ${seconds}s"
