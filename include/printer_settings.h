@@ -173,7 +173,7 @@ enum EMBED_FONTS : int {
 // under the printer's name. Texts are narrow and NUL-terminated; the numbers
 // are 16-bit values as the setters took them, sign-extended.
 
-#include <cstddef>  // offsetof, for the layout checks below
+#include <cstddef>  // offsetof, for the layout checks below; std::size_t
 
 struct tagPageHeader {
   char content[260];
@@ -219,6 +219,12 @@ static_assert(sizeof(tagPageFooter) == 328);
 //   from an edit, never stored nor broadcast.
 // - CPrinterSettings::ResetToPrinterDefaults(): the printer's own default
 //   DEVMODE stored as the user's, where the platform keeps one apart.
+// - DEVMODE bytes with no printer behind them (a job's DEVMODE as a
+//   renderer, print processor or port monitor receives it; bytes a host got
+//   from CPrinterJobDevMode, saved or exported): a snapshot over them
+//   (CPrinterSettingsSnapshot::FromDevMode) and an edit over them
+//   (CPrinterSettingsEdit::OverDevMode) whose changed bytes the caller takes
+//   back. See "DEVMODE bytes" below.
 // A snapshot, an edit and a job read the registry for the paper catalogue
 // (selecting a paper by id or name builds it) and write nothing to the
 // registry, except what building the catalogue itself writes (recording the
@@ -328,6 +334,16 @@ enum RESET_STATUS : int {
 
 class CPrinterSettingsSnapshot;
 class CPrinterSettingsEdit;
+
+// What bytes handed in as a DEVMODE are (CheckDevModeBytes).
+enum DEVMODE_BYTES : int {
+  // The public part and every byte dmSize and dmDriverExtra claim are there.
+  DEVMODE_BYTES_OK = 0,
+  // Fewer than the 156 bytes of the public part (or none).
+  DEVMODE_BYTES_TOO_SHORT = 1,
+  // Fewer bytes than dmSize (taken as at least 156) and dmDriverExtra claim.
+  DEVMODE_BYTES_CUT = 2,
+};
 
 // ---- The settings object ----------------------------------------------------
 
@@ -705,6 +721,8 @@ class PS_API CPrinterSettingsView {
 
  protected:
   explicit CPrinterSettingsView(const char* printerName);
+  // Over a copy of DEVMODE bytes, with no printer.
+  CPrinterSettingsView(const void* devMode, std::size_t size);
   CPrinterSettingsView(CPrinterSettingsView&& other) noexcept;
   CPrinterSettingsView& operator=(CPrinterSettingsView&& other) noexcept;
   ~CPrinterSettingsView();
@@ -714,6 +732,23 @@ class PS_API CPrinterSettingsView {
   Impl* impl_;
 };
 
+// ---- DEVMODE bytes ----
+// A snapshot or an edit over DEVMODE bytes a caller hands in reads and
+// changes its own copy of exactly `size` bytes: nothing past them is read,
+// whatever dmSize and dmDriverExtra say, and bytes that do not hold what
+// those claim are refused (the object is not valid; CheckDevModeBytes says
+// why). The driver-extra area starts at byte 156 as on a printer, and the
+// private record is found in it as there; without the record its getters
+// return their fallbacks and its setters change nothing. No printer is
+// opened, no driver merges, nothing is stored or broadcast. With no printer
+// there is no paper catalogue: a paper is selected by id (the built-in
+// papers by name too; a custom paper's name finds nothing), and an id other
+// than a built-in paper's goes in by its number alone (see SetPageSize).
+// GetPrinterName() is null.
+
+// What the bytes are; null bytes are DEVMODE_BYTES_TOO_SHORT.
+PS_API DEVMODE_BYTES CheckDevModeBytes(const void* devMode, std::size_t size);
+
 // Every DEVMODE getter from one read: one printer open and one driver copy
 // of the DEVMODE, made when the snapshot is made. Stores nothing.
 class PS_API CPrinterSettingsSnapshot : public CPrinterSettingsView {
@@ -722,6 +757,14 @@ class PS_API CPrinterSettingsSnapshot : public CPrinterSettingsView {
   CPrinterSettingsSnapshot(CPrinterSettingsSnapshot&&) noexcept = default;
   CPrinterSettingsSnapshot& operator=(CPrinterSettingsSnapshot&&) noexcept = default;
   ~CPrinterSettingsSnapshot() = default;
+
+  // Every DEVMODE getter over a copy of the `size` bytes at devMode (see
+  // "DEVMODE bytes" above). Not valid when CheckDevModeBytes refuses them
+  // or no memory could be had for the copy.
+  static CPrinterSettingsSnapshot FromDevMode(const void* devMode, std::size_t size);
+
+ private:
+  CPrinterSettingsSnapshot(const void* devMode, std::size_t size);
 };
 
 // Many DEVMODE settings, one commit. The edit reads the DEVMODE once when
@@ -779,13 +822,30 @@ class PS_API CPrinterSettingsEdit : public CPrinterSettingsView {
   bool SetPdfOpenPassword(const char* password);
   // The paper from the catalogue as the edit is made to select it (the
   // catalogue is read now; its sizes are what Commit() stores). -1 or false,
-  // and nothing set, when there is no such paper or no DEVMODE.
+  // and nothing set, when there is no such paper or no DEVMODE. Over bytes:
+  // a built-in paper by id or name; any other id 1 .. 32767 by its number
+  // alone (dmPaperSize and its mark; the form name emptied, or for the
+  // custom-size paper 256 its own; the dimensions kept).
   int SetPageSize(int id);
   bool SetPaperByName(const char* name);
   // As the members: only while the custom-size paper (256) is selected. The
   // custom size goes to the registry at Commit(), once the DEVMODE is stored.
   void SetPageWidth(int width);
   void SetPageHeight(int height);
+
+  // Over DEVMODE bytes (see "DEVMODE bytes" above): the setters change a
+  // copy of the `size` bytes at devMode, and DevMode() gives them back. The
+  // driver has not validated the result: a host that needs a DEVMODE the
+  // driver checked makes its edit on a printer. Commit() stores nothing and
+  // returns COMMIT_PRINTER_GONE. Not valid when CheckDevModeBytes refuses
+  // the bytes or no memory could be had for the copy.
+  static CPrinterSettingsEdit OverDevMode(const void* devMode, std::size_t size);
+  // The DEVMODE the edit holds with the changes made so far: as many bytes
+  // as it was made with (for an edit over bytes, the size given). Null and
+  // 0 when it holds none. Valid until the next setter call, or the edit's
+  // end, move or assignment.
+  const void* DevMode() const;
+  std::size_t DevModeSize() const;
 
   // True when a setter set something not yet committed.
   bool HasChanges() const;
@@ -796,6 +856,9 @@ class PS_API CPrinterSettingsEdit : public CPrinterSettingsView {
   // DEVMODE and has no changes; after a failure it keeps its changes, so
   // Commit() may be called again.
   tagCommitResult Commit();
+
+ private:
+  CPrinterSettingsEdit(const void* devMode, std::size_t size);
 };
 
 // The DEVMODE of one print job: the edit's settings over a fresh read of the

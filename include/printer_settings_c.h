@@ -113,6 +113,9 @@ extern "C" {
 /* The setting is kept in the registry, not in the DEVMODE that an edit or a
  * snapshot holds: use ps_get_ and ps_set_ on the printer. */
 #define PS_E_NOT_IN_DEVMODE 14
+/* The bytes given are no DEVMODE: fewer than its 156-byte public part, or
+ * fewer than its dmSize and dmDriverExtra claim. */
+#define PS_E_NOT_A_DEVMODE 15
 
 /* ps_error_text: a sentence for the code, in English; "unknown status" for
  * a code not listed here. Never null; constant data of the library. */
@@ -446,6 +449,34 @@ PS_C_API int PS_CALL ps_snapshot_get_text(ps_snapshot* snapshot, const char* set
 PS_C_API void PS_CALL ps_snapshot_free(ps_snapshot* snapshot);
 /* As ps_edit_has_private_record, for the DEVMODE the snapshot holds. */
 PS_C_API int PS_CALL ps_snapshot_has_private_record(ps_snapshot* snapshot, int* held);
+
+/* ---- DEVMODE bytes ------------------------------------------------------- */
+
+/* A snapshot or an edit over DEVMODE bytes that the caller hands in, with no
+ * printer: a job's DEVMODE as a renderer, print processor or port monitor
+ * gets it, one saved or exported. The library copies exactly `size` bytes
+ * and reads nothing past them; bytes that do not hold what their dmSize and
+ * dmDriverExtra claim get PS_E_NOT_A_DEVMODE. The private record is found
+ * as on a printer; without it, its settings get PS_E_STORE_UNREACHABLE.
+ * With no printer there is no paper catalogue: "page-size" reads as the
+ * built-in paper's name, or the id in decimal, and an edit selects a paper
+ * by id (1 .. 32767; an id of no built-in paper by its number alone, the
+ * dimensions kept) or a built-in paper by name (a custom paper's name gets
+ * PS_E_NO_SUCH_PAPER). The getters and setters are those of snapshots and
+ * edits above; free them with ps_snapshot_free and ps_edit_abandon. */
+PS_C_API int PS_CALL ps_snapshot_from_devmode(const void* bytes, size_t size,
+                                              ps_snapshot** snapshot);
+/* No driver merges what the edit sets, nothing is stored or broadcast:
+ * ps_edit_commit of such an edit stores nothing and returns
+ * PS_E_NOT_STORED. Take the changed bytes with ps_devmode_edit_bytes; the
+ * driver has not validated them (an edit on a printer gives bytes it has). */
+PS_C_API int PS_CALL ps_devmode_edit_begin(const void* bytes, size_t size, ps_edit** edit);
+/* The DEVMODE the edit holds, its changes made: `size` bytes as given to
+ * ps_devmode_edit_begin (for an edit on a printer, the copy it read). In the
+ * size-query convention: *needed receives the byte count; a buffer smaller
+ * than that gets PS_E_BUFFER_TOO_SMALL and is left untouched. */
+PS_C_API int PS_CALL ps_devmode_edit_bytes(ps_edit* edit, void* buffer, size_t size,
+                                           size_t* needed);
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,11 @@
 #include "settings/record_settings.h"
 
 namespace ps::capi {
+
+int Place::Papers(papers::PaperCatalogue* catalogue) const {
+  return Catalogue(Printer(), catalogue);
+}
+
 namespace {
 
 using schema::Access;
@@ -79,9 +84,9 @@ std::string EnumerationName(const Entry& e, int value) {
 }
 
 // A paper's name, or its id in decimal when the catalogue lacks it.
-int PaperName(const ps_printer& printer, int id, std::string* text) {
+int PaperName(const Place& place, int id, std::string* text) {
   papers::PaperCatalogue catalogue;
-  if (const int status = Catalogue(printer, &catalogue); status != PS_OK) return status;
+  if (const int status = place.Papers(&catalogue); status != PS_OK) return status;
   const papers::PaperEntry* paper = catalogue.FindById(id);
   if (paper == nullptr) {
     *text = std::to_string(id);
@@ -94,8 +99,10 @@ int PaperName(const ps_printer& printer, int id, std::string* text) {
 // as the catalogue lists it now.
 int SelectPaper(Place& place, const Entry& e, int id, const platform::WChar* name,
                 const char* utf8) {
+  if (!place.Catalogued() && name == nullptr)
+    return place.Put(edit::PaperChangeOverBytes(id), PS_E_NO_SUCH_PAPER);
   papers::PaperCatalogue catalogue;
-  if (const int status = Catalogue(place.Printer(), &catalogue); status != PS_OK) return status;
+  if (const int status = place.Papers(&catalogue); status != PS_OK) return status;
   const papers::PaperEntry* paper =
       name != nullptr ? catalogue.FindByName(name) : catalogue.FindById(id);
   if (paper == nullptr) return UnknownPaper(e, id, utf8);
@@ -194,7 +201,7 @@ int GetText(Place& place, const char* setting, std::string* text) {
   if (e->info.type == PS_TYPE_TEXT) return place.ReadText(*e, text);
   int value = 0;
   if (const int status = place.ReadNumber(*e, &value); status != PS_OK) return status;
-  if (e->info.type == PS_TYPE_PAPER) return PaperName(place.Printer(), value, text);
+  if (e->info.type == PS_TYPE_PAPER) return PaperName(place, value, text);
   *text = EnumerationName(*e, value);
   return PS_OK;
 }

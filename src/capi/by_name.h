@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edit/setting_change.h"
+#include "papers/paper_catalogue.h"
 #include "printer_settings_c.h"
 #include "schema/schema.h"
 
@@ -33,6 +34,11 @@ class Place {
   // A DEVMODE-kept change: made and committed, or kept on the edit. refused
   // is the status when the setting function refuses the value.
   virtual int Put(const edit::SettingChange& change, int refused) = 0;
+  // The papers its page size names: the printer's catalogue. DEVMODE bytes
+  // have no printer: the built-in papers alone, and Catalogued() false, so
+  // that an id the list lacks goes in by its number alone.
+  virtual int Papers(papers::PaperCatalogue* catalogue) const;
+  virtual bool Catalogued() const { return true; }
 
  protected:
   ~Place() = default;

@@ -68,6 +68,13 @@ class HeldPlace final : public Place {
     if (change.wide && impl_->held.Target().block == nullptr) return PS_E_STORE_UNREACHABLE;
     return StatusOf(edit::Keep(impl_, change), refused);
   }
+  // DEVMODE bytes have no printer, hence no catalogue.
+  int Papers(papers::PaperCatalogue* catalogue) const override {
+    if (!impl_->overBytes) return Place::Papers(catalogue);
+    *catalogue = papers::BuiltInPaperCatalogue();
+    return catalogue->built() ? PS_OK : PS_E_NO_MEMORY;
+  }
+  bool Catalogued() const override { return !impl_->overBytes; }
 
  private:
   Impl* impl_;
@@ -125,6 +132,34 @@ int CommitStatus(const tagCommitResult& last) {
       break;
   }
   return Refuse(PS_E_NOT_STORED, "commit: the spooler did not store the DEVMODE; nothing stored");
+}
+
+// A handle of that kind over a copy of DEVMODE bytes, or a status.
+template <typename Handle>
+int MakeOverBytes(const void* bytes, std::size_t size, Handle** made) {
+  if (made == nullptr) return PS_E_INVALID_ARGUMENT;
+  *made = nullptr;
+  if (bytes == nullptr) return PS_E_INVALID_ARGUMENT;
+  if (CheckDevModeBytes(bytes, size) != DEVMODE_BYTES_OK) return PS_E_NOT_A_DEVMODE;
+  auto* handle = new (std::nothrow) Handle;
+  if (handle == nullptr) return PS_E_NO_MEMORY;
+  edit::OpenBytes(handle->state, bytes, size);
+  if (!handle->state.held.valid()) {
+    delete handle;
+    return PS_E_NO_MEMORY;
+  }
+  *made = handle;
+  return PS_OK;
+}
+
+int EditBytes(ps_edit* edit, void* buffer, std::size_t size, std::size_t* needed) {
+  if (edit == nullptr) return PS_E_INVALID_ARGUMENT;
+  const edit::HeldDevMode& held = edit->state.held;
+  if (!held.valid()) return PS_E_STORE_UNREACHABLE;
+  if (needed != nullptr) *needed = held.size();
+  if (buffer == nullptr || size < held.size()) return PS_E_BUFFER_TOO_SMALL;
+  std::memcpy(buffer, held.data(), held.size());
+  return PS_OK;
 }
 
 // A handle of that kind for the printer, its DEVMODE read once, or a status.
@@ -283,6 +318,18 @@ int PS_CALL ps_snapshot_has_private_record(ps_snapshot* snapshot, int* held) {
   if (snapshot == nullptr || held == nullptr) return PS_E_INVALID_ARGUMENT;
   *held = snapshot->state.HoldsRecord() ? 1 : 0;
   return PS_OK;
+}
+
+int PS_CALL ps_snapshot_from_devmode(const void* bytes, size_t size, ps_snapshot** snapshot) {
+  return Guarded([&] { return ps::capi::MakeOverBytes(bytes, size, snapshot); });
+}
+
+int PS_CALL ps_devmode_edit_begin(const void* bytes, size_t size, ps_edit** edit) {
+  return Guarded([&] { return ps::capi::MakeOverBytes(bytes, size, edit); });
+}
+
+int PS_CALL ps_devmode_edit_bytes(ps_edit* edit, void* buffer, size_t size, size_t* needed) {
+  return Guarded([&] { return ps::capi::EditBytes(edit, buffer, size, needed); });
 }
 
 }  // extern "C"

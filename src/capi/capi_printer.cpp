@@ -38,8 +38,9 @@ constexpr const char* kStatusTexts[] = {
     "the paper catalogue has no such paper",
     "the setting cannot change in the printer's present state",
     "the setting is kept in the registry, not in the DEVMODE an edit or snapshot holds",
+    "the bytes are no DEVMODE: shorter than its public part or than its sizes claim",
 };
-static_assert(std::size(kStatusTexts) == PS_E_NOT_IN_DEVMODE + 1);
+static_assert(std::size(kStatusTexts) == PS_E_NOT_A_DEVMODE + 1);
 
 }  // namespace
 

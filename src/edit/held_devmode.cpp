@@ -13,10 +13,26 @@ bool HeldDevMode::Take(DevModeAccess& access) {
   if (copy.empty()) return false;
   std::memcpy(copy.data(), access.DevMode(), access.HeldBytes());
   bytes_ = std::move(copy);
+  LocateBlock();
+  return true;
+}
+
+bool HeldDevMode::TakeBytes(const std::uint8_t* bytes, std::size_t size) {
+  block_.reset();
+  bytes_ = HeapBuffer();
+  if (bytes == nullptr || size < platform::kDevModePublicSize) return false;
+  HeapBuffer copy(size);
+  if (copy.empty()) return false;
+  std::memcpy(copy.data(), bytes, size);
+  bytes_ = std::move(copy);
+  LocateBlock();
+  return true;
+}
+
+void HeldDevMode::LocateBlock() {
   const DevModeTarget t = Target();
   if (auto offset = PrivateSettingsBlock::Locate(t.extra, t.extraSize))
     block_.emplace(t.extra + *offset);
-  return true;
 }
 
 DevModeTarget HeldDevMode::Target() {

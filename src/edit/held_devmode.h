@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "devmode/devmode_access.h"
@@ -17,10 +18,19 @@ class HeldDevMode {
   // Copies the access's DEVMODE, its held bytes only. False, holding
   // nothing, when the access holds none or no memory can be had.
   bool Take(DevModeAccess& access);
+  // Copies `size` bytes a caller handed in, which CheckDevModeBytes found to
+  // be a DEVMODE. False, holding nothing, when no memory can be had.
+  bool TakeBytes(const std::uint8_t* bytes, std::size_t size);
   bool valid() const { return !bytes_.empty(); }
   DevModeTarget Target();
+  // The bytes held, changes included.
+  const std::uint8_t* data() const { return bytes_.data(); }
+  std::size_t size() const { return bytes_.size(); }
 
  private:
+  // Finds the private record in the bytes held.
+  void LocateBlock();
+
   HeapBuffer bytes_;
   std::optional<PrivateSettingsBlock> block_;
 };

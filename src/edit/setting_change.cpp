@@ -9,8 +9,12 @@ namespace ps::edit {
 namespace {
 
 Applied Paper(const SettingChange& c, DevModeTarget& t) {
+  if (t.devMode == nullptr) return Applied::Refused;
+  // No catalogue listed it (DEVMODE bytes): the id by its number alone.
+  if (!c.paper)
+    return papers::SelectPaperNumber(*t.devMode, c.number) ? Applied::Yes : Applied::Refused;
   papers::PaperCatalogue one(1);
-  if (t.devMode == nullptr || !c.paper || !one.Append(*c.paper)) return Applied::Refused;
+  if (!one.Append(*c.paper)) return Applied::Refused;
   const bool selected = c.byName ? papers::SelectPaperByName(*t.devMode, one, c.paper->name)
                                  : papers::SelectPaperById(*t.devMode, one, c.paper->id);
   return selected ? Applied::Yes : Applied::Refused;
@@ -39,6 +43,13 @@ Applied Record(const SettingChange& c, DevModeTarget& t) {
 }
 
 }  // namespace
+
+SettingChange PaperChangeOverBytes(int id) {
+  SettingChange c = ChangeOf(PRINTER_SETTING_PAGE_SIZE, id);
+  const papers::PaperCatalogue builtIn = papers::BuiltInPaperCatalogue();
+  if (const papers::PaperEntry* entry = builtIn.FindById(id)) c.paper = *entry;
+  return c;
+}
 
 Applied ApplyChange(const SettingChange& c, DevModeTarget& t) {
   switch (c.setting) {

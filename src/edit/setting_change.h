@@ -23,7 +23,8 @@ struct SettingChange {
   std::string text;
   std::optional<std::u16string> wide;
   // Page size: the paper as the catalogue listed it when it was set, and
-  // whether it was chosen by name.
+  // whether it was chosen by name; without one (DEVMODE bytes, which have no
+  // catalogue), the id in `number`, selected by its number alone.
   std::optional<papers::PaperEntry> paper;
   bool byName = false;
 };
@@ -35,6 +36,11 @@ inline SettingChange ChangeOf(PRINTER_SETTING setting, int number = 0) {
   c.number = number;
   return c;
 }
+
+// The page-size change for DEVMODE bytes, which have no catalogue: a
+// built-in paper by id as a catalogue lists it, any other id by its number
+// alone.
+SettingChange PaperChangeOverBytes(int id);
 
 enum class Applied {
   Yes,

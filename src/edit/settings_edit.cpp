@@ -75,6 +75,19 @@ CPrinterSettingsEdit::CPrinterSettingsEdit(const char* printerName)
 
 CPrinterSettingsEdit CPrinterSettings::BeginEdit() { return CPrinterSettingsEdit(printerName_); }
 
+CPrinterSettingsEdit::CPrinterSettingsEdit(const void* devMode, std::size_t size)
+    : CPrinterSettingsView(devMode, size) {}
+
+CPrinterSettingsEdit CPrinterSettingsEdit::OverDevMode(const void* devMode, std::size_t size) {
+  return CPrinterSettingsEdit(devMode, size);
+}
+
+const void* CPrinterSettingsEdit::DevMode() const {
+  return IsValid() ? impl_->held.data() : nullptr;
+}
+
+std::size_t CPrinterSettingsEdit::DevModeSize() const { return IsValid() ? impl_->held.size() : 0; }
+
 void CPrinterSettingsEdit::SetPageOrientation(ORIENTATION o) {
   ps::edit::Set(impl_, ps::edit::ChangeOf(PRINTER_SETTING_PAGE_ORIENTATION, o));
 }
@@ -120,6 +133,9 @@ EditResult<T> EditRecord(ps::edit::ViewState* impl, PRINTER_SETTING setting, T v
 
 int CPrinterSettingsEdit::SetPageSize(int id) {
   if (!IsValid()) return -1;
+  if (impl_->overBytes)
+    return ps::edit::Keep(impl_, ps::edit::PaperChangeOverBytes(id)) == ps::edit::Applied::Yes ? id
+                                                                                               : -1;
   const ps::papers::KeyName printer(impl_->Name());
   if (!printer.ok()) return -1;
   const ps::papers::PaperCatalogue catalogue = ps::papers::BuildPaperCatalogue(printer.get());
@@ -131,8 +147,10 @@ bool CPrinterSettingsEdit::SetPaperByName(const char* name) {
   if (!IsValid()) return false;
   const ps::papers::KeyName printer(impl_->Name());
   const ps::papers::KeyName paper(name);
-  if (!printer.ok() || !paper.ok()) return false;
-  const ps::papers::PaperCatalogue catalogue = ps::papers::BuildPaperCatalogue(printer.get());
+  if (!paper.ok() || (!impl_->overBytes && !printer.ok())) return false;
+  const ps::papers::PaperCatalogue catalogue = impl_->overBytes
+                                                   ? ps::papers::BuiltInPaperCatalogue()
+                                                   : ps::papers::BuildPaperCatalogue(printer.get());
   const ps::papers::PaperEntry* entry = catalogue.FindByName(paper.get());
   return entry != nullptr && ps::edit::SetPaper(impl_, *entry, true);
 }

@@ -1,10 +1,12 @@
 // The DEVMODE getters of snapshots and edits: each answers from the DEVMODE
 // the object holds, through the same reading functions as the members.
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
 
+#include "devmode/devmode_bytes.h"
 #include "edit/setting_reads.h"
 #include "edit/view_impl.h"
 #include "printer_settings.h"
@@ -47,11 +49,22 @@ void Open(ViewState& state, const char* printerName) {
   state.held.Take(access);
 }
 
+void OpenBytes(ViewState& state, const void* devMode, std::size_t size) {
+  state.overBytes = true;
+  const auto* bytes = static_cast<const std::uint8_t*>(devMode);
+  if (CheckDevModeBytes(bytes, size) == DevModeBytesCheck::Ok) state.held.TakeBytes(bytes, size);
+}
+
 }  // namespace ps::edit
 
 CPrinterSettingsView::CPrinterSettingsView(const char* printerName)
     : impl_(new (std::nothrow) Impl) {
   if (impl_ != nullptr) ps::edit::Open(*impl_, printerName);
+}
+
+CPrinterSettingsView::CPrinterSettingsView(const void* devMode, std::size_t size)
+    : impl_(new (std::nothrow) Impl) {
+  if (impl_ != nullptr) ps::edit::OpenBytes(*impl_, devMode, size);
 }
 
 CPrinterSettingsView::CPrinterSettingsView(CPrinterSettingsView&& other) noexcept
@@ -110,6 +123,26 @@ int CPrinterSettingsView::GetPageHeight() const { return ps::edit::PageHeight(Ta
 
 CPrinterSettingsSnapshot::CPrinterSettingsSnapshot(const char* printerName)
     : CPrinterSettingsView(printerName) {}
+
+CPrinterSettingsSnapshot::CPrinterSettingsSnapshot(const void* devMode, std::size_t size)
+    : CPrinterSettingsView(devMode, size) {}
+
+CPrinterSettingsSnapshot CPrinterSettingsSnapshot::FromDevMode(const void* devMode,
+                                                               std::size_t size) {
+  return CPrinterSettingsSnapshot(devMode, size);
+}
+
+DEVMODE_BYTES CheckDevModeBytes(const void* devMode, std::size_t size) {
+  switch (ps::CheckDevModeBytes(static_cast<const std::uint8_t*>(devMode), size)) {
+    case ps::DevModeBytesCheck::Ok:
+      return DEVMODE_BYTES_OK;
+    case ps::DevModeBytesCheck::Cut:
+      return DEVMODE_BYTES_CUT;
+    case ps::DevModeBytesCheck::TooShort:
+      break;
+  }
+  return DEVMODE_BYTES_TOO_SHORT;
+}
 
 CPrinterSettingsSnapshot CPrinterSettings::TakeSnapshot() {
   return CPrinterSettingsSnapshot(printerName_);

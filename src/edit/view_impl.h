@@ -35,6 +35,8 @@ inline constexpr std::size_t kTextSlots = TextSlotOf(BlockField::Count);
 struct ViewState {
   char name[DevModeAccess::kNameCapacity] = {};
   bool hasName = false;
+  // Made over DEVMODE bytes a caller handed in: no printer, no catalogue.
+  bool overBytes = false;
   HeldDevMode held;
   char text[kTextSlots][kTextResultBytes] = {};
   // One row per setter call, made on the edit's copy when set and again on
@@ -50,6 +52,11 @@ struct ViewState {
 // Keeps the printer's name and reads its DEVMODE once, as a snapshot or an
 // edit is made; a name too long or null leaves the state without one.
 void Open(ViewState& state, const char* printerName);
+
+// Copies DEVMODE bytes a caller handed in, as a snapshot or an edit over
+// bytes is made: no name, no printer. Holds nothing when CheckDevModeBytes
+// refuses them.
+void OpenBytes(ViewState& state, const void* devMode, std::size_t size);
 
 // Makes the change on the edit's copy and keeps it for the commit, as every
 // setter of an edit does; keeps nothing unless it was made (Refused when no

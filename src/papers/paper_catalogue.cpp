@@ -166,6 +166,10 @@ PaperCatalogue BuildPaperCatalogue(const char* printer) {
   if (!CanHaveCatalogue(printer)) return PaperCatalogue();
   const KeyName name(printer);
   if (name.ok()) return BuildPaperCatalogue(name.get());
+  return BuiltInPaperCatalogue();
+}
+
+PaperCatalogue BuiltInPaperCatalogue() {
   PaperCatalogue catalogue(kBuiltInCount);
   for (const PaperEntry& e : kBuiltInPapers) catalogue.Append(e);
   return catalogue;

@@ -90,6 +90,10 @@ int CountPaperKeys(const platform::WChar* printer);
 // built when no memory could be had; such a catalogue finds nothing.
 PaperCatalogue BuildPaperCatalogue(const platform::WChar* printer);
 
+// The built-in papers alone: the catalogue of a printer that can have no
+// custom-paper key, and of DEVMODE bytes with no printer behind them.
+PaperCatalogue BuiltInPaperCatalogue();
+
 // A printer named at all (not null, not empty) has a catalogue.
 bool CanHaveCatalogue(const char* printer);
 // The catalogue of a printer named in the ANSI code page. A name that

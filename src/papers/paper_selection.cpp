@@ -58,6 +58,17 @@ bool SelectPaperByName(DevModeA& devMode, const PaperCatalogue& catalogue, const
   return true;
 }
 
+bool SelectPaperNumber(DevModeA& devMode, int id) {
+  if (id < 1 || id > 32767) return false;
+  devMode.dmPaperSize = static_cast<std::int16_t>(id);
+  devMode.dmFields |= platform::kDmPaperSize;
+  if (id == kCustomSizeId)
+    StoreFormName(devMode, kCustomSizeEntry.name);
+  else
+    std::memset(devMode.dmFormName, 0, sizeof devMode.dmFormName);
+  return true;
+}
+
 bool ResizeCustomPaper(DevModeA& devMode, PaperSide side, int value, int* recordWidth,
                        int* recordHeight) {
   if (devMode.dmPaperSize != kCustomSizeId) return false;

@@ -38,6 +38,14 @@ bool SelectPaperById(platform::DevModeA& devMode, const PaperCatalogue& catalogu
 bool SelectPaperByName(platform::DevModeA& devMode, const PaperCatalogue& catalogue,
                        const platform::WChar* name);
 
+// DEVMODE bytes with no printer behind them have no catalogue: a paper id
+// other than a built-in one is selected by its number alone. dmPaperSize
+// takes the id (1 .. 32767) and its mark; the form name is emptied, so that
+// it names no other paper (the custom-size paper, 256, gets its own name);
+// the dimensions stay, for the driver to set when it merges the DEVMODE.
+// False, changing nothing, for an id outside that range.
+bool SelectPaperNumber(platform::DevModeA& devMode, int id);
+
 enum class PaperSide { Width, Length };
 // When the DEVMODE holds the custom-size paper: stores the low 16 bits of
 // `value` on that side, sets kSelectByIdFields and the custom-size paper's

@@ -631,5 +631,83 @@ TEST_F(CApiSimTest, ASnapshotAndAnEditSayWhetherTheRecordIsHeld) {
   EXPECT_EQ(held, -1);
 }
 
+// ---- DEVMODE bytes ----
+
+TEST_F(CApiSimTest, DevModeBytesAreReadAndEditedWithNoPrinter) {
+  ps_printer* p = Open();
+  ASSERT_EQ(ps_set_int(p, "jpeg-quality", 33), PS_OK);
+  ASSERT_EQ(ps_set_text(p, "page-size", "test page 3s"), PS_OK);
+  const std::vector<std::uint8_t> stored = machine_.UserDevMode(kPrinter).value();
+  const sim::SpoolerCounts calls = machine_.Counts(kPrinter);
+  const int sent = machine_.DevModeChangeCount(kPrinter);
+
+  ps_snapshot* snap = nullptr;
+  ASSERT_EQ(ps_snapshot_from_devmode(stored.data(), stored.size(), &snap), PS_OK);
+  int read = -1;
+  EXPECT_EQ(ps_snapshot_get_int(snap, "jpeg-quality", &read), PS_OK);
+  EXPECT_EQ(read, 33);
+  char text[32] = "sentinel";
+  EXPECT_EQ(ps_snapshot_get_text(snap, "page-size", text, sizeof text, nullptr), PS_OK);
+  EXPECT_STREQ(text, "test page 3s");
+  ps_snapshot_free(snap);
+
+  ps_edit* edit = nullptr;
+  ASSERT_EQ(ps_devmode_edit_begin(stored.data(), stored.size(), &edit), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(edit, "jpeg-quality", 44), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(edit, "page-size", 300), PS_OK) << "an id by its number";
+  EXPECT_EQ(ps_edit_get_text(edit, "page-size", text, sizeof text, nullptr), PS_OK);
+  EXPECT_STREQ(text, "300");
+  EXPECT_EQ(ps_edit_set_text(edit, "page-size", "Label"), PS_E_NO_SUCH_PAPER);
+  EXPECT_EQ(ps_edit_set_int(edit, "footer-font-size", 9), PS_E_NOT_IN_DEVMODE);
+  size_t needed = 0;
+  EXPECT_EQ(ps_devmode_edit_bytes(edit, nullptr, 0, &needed), PS_E_BUFFER_TOO_SMALL);
+  EXPECT_EQ(needed, stored.size());
+  std::vector<std::uint8_t> out(stored.size() - 1, 0xEE);
+  EXPECT_EQ(ps_devmode_edit_bytes(edit, out.data(), out.size(), nullptr), PS_E_BUFFER_TOO_SMALL);
+  EXPECT_EQ(out, std::vector<std::uint8_t>(stored.size() - 1, 0xEE)) << "left untouched";
+  out.assign(stored.size(), 0xEE);
+  EXPECT_EQ(ps_devmode_edit_bytes(edit, out.data(), out.size(), nullptr), PS_OK);
+  EXPECT_EQ(ps_edit_commit(edit), PS_E_NOT_STORED);
+  ps_edit_abandon(edit);
+
+  ASSERT_EQ(ps_snapshot_from_devmode(out.data(), out.size(), &snap), PS_OK);
+  EXPECT_EQ(ps_snapshot_get_int(snap, "jpeg-quality", &read), PS_OK);
+  EXPECT_EQ(read, 44);
+  EXPECT_EQ(ps_snapshot_get_int(snap, "page-size", &read), PS_OK);
+  EXPECT_EQ(read, 300);
+  ps_snapshot_free(snap);
+  EXPECT_EQ(machine_.UserDevMode(kPrinter).value(), stored) << "nothing stored";
+  EXPECT_EQ(machine_.Counts(kPrinter), calls) << "no spooler call";
+  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), sent) << "nothing announced";
+}
+
+TEST_F(CApiSimTest, BytesThatAreNoDevModeOrHoldNoRecordSaySo) {
+  ASSERT_EQ(ps_set_int(Open(), "jpeg-quality", 33), PS_OK);
+  std::vector<std::uint8_t> stored = machine_.UserDevMode(kPrinter).value();
+  ps_snapshot* snap = reinterpret_cast<ps_snapshot*>(&stored);
+  EXPECT_EQ(ps_snapshot_from_devmode(stored.data(), 155, &snap), PS_E_NOT_A_DEVMODE);
+  EXPECT_EQ(snap, nullptr);
+  EXPECT_EQ(ps_snapshot_from_devmode(stored.data(), stored.size() - 1, &snap), PS_E_NOT_A_DEVMODE);
+  EXPECT_EQ(ps_snapshot_from_devmode(nullptr, 0, &snap), PS_E_INVALID_ARGUMENT);
+  ps_edit* edit = nullptr;
+  EXPECT_EQ(ps_devmode_edit_begin(stored.data(), 100, &edit), PS_E_NOT_A_DEVMODE);
+  EXPECT_EQ(edit, nullptr);
+  EXPECT_STRNE(ps_error_text(PS_E_NOT_A_DEVMODE), "unknown status");
+
+  // The record's marker gone: its settings cannot be had, the public ones can.
+  stored[platform::kDevModePublicSize + machine_.Driver(kPrinter)->recordOffset] = 0x76;
+  ASSERT_EQ(ps_snapshot_from_devmode(stored.data(), stored.size(), &snap), PS_OK);
+  int read = -1;
+  EXPECT_EQ(ps_snapshot_get_int(snap, "jpeg-quality", &read), PS_E_STORE_UNREACHABLE);
+  char text[8];
+  EXPECT_EQ(ps_snapshot_get_text(snap, "ftp-host-name", text, sizeof text, nullptr),
+            PS_E_STORE_UNREACHABLE);
+  EXPECT_EQ(ps_snapshot_get_int(snap, "orientation", &read), PS_OK);
+  ps_snapshot_free(snap);
+  ASSERT_EQ(ps_devmode_edit_begin(stored.data(), stored.size(), &edit), PS_OK);
+  EXPECT_EQ(ps_edit_set_int(edit, "jpeg-quality", 50), PS_E_STORE_UNREACHABLE);
+  ps_edit_abandon(edit);
+}
+
 }  // namespace
 }  // namespace ps::test
