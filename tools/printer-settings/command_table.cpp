@@ -15,6 +15,11 @@ constexpr Command kCommands[] = {
     {"export", "write every setting of the printer as a JSON profile", SetUpExport},
     {"import", "apply a profile, listing what did not take", SetUpImport},
     {"reset", "put the DEVMODE settings back to the printer's defaults", SetUpReset},
+    // name, summary, set-up, hidden, needs the machine
+    {"decode", "print the settings of DEVMODE bytes (raw, hex text or a .reg export)", SetUpDecode,
+     false, false},
+    {"encode", "change settings in DEVMODE bytes and write the bytes out", SetUpEncode, false,
+     false},
     {"machine", "manage the stand-in machine (Linux): printers and registry views", SetUpMachine},
     // name, summary, set-up, hidden, needs the machine
     {"version", "show the tool's version", SetUpVersion, false, false},

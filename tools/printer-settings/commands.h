@@ -54,9 +54,11 @@ void SetUpPapers(CLI::App& command, CommandLine& line);  // paper_commands.cpp
 // starting with '-' ("-inf") was read as an option: what is wrong with the
 // size; empty otherwise.
 std::string SizeTakenForAnOption(const CLI::App& app);
-void SetUpExport(CLI::App& command, CommandLine& line);      // profile_export.cpp
-void SetUpImport(CLI::App& command, CommandLine& line);      // profile_import.cpp
-void SetUpReset(CLI::App& command, CommandLine& line);       // reset_command.cpp
+void SetUpExport(CLI::App& command, CommandLine& line);  // profile_export.cpp
+void SetUpImport(CLI::App& command, CommandLine& line);  // profile_import.cpp
+void SetUpReset(CLI::App& command, CommandLine& line);   // reset_command.cpp
+void SetUpDecode(CLI::App& command, CommandLine& line);  // devmode_commands.cpp
+void SetUpEncode(CLI::App& command, CommandLine& line);
 void SetUpVersion(CLI::App& command, CommandLine& line);     // version_command.cpp
 void SetUpHelp(CLI::App& command, CommandLine& line);        // help_command.cpp
 void SetUpComplete(CLI::App& command, CommandLine& line);    // completion.cpp

@@ -35,7 +35,8 @@ inline constexpr const char* kExitStatusHelp =
     "  6  a profile file cannot be read or written (for export to standard\n"
     "     output: standard output cannot be written)\n"
     "  7  the printer does not hold a setting that get asked for (its DEVMODE\n"
-    "     has no private record); the settings it holds are shown\n";
+    "     has no private record); the settings it holds are shown. encode of\n"
+    "     such a setting in DEVMODE bytes without the record writes nothing\n";
 
 // A failure that ends the command: one line for standard error and its status.
 class Failure : public std::runtime_error {

@@ -18,6 +18,11 @@ namespace pstool::host {
 // Throws Failure (kExitStore, kExitUsage) when that cannot be done.
 void Open(const std::string& machinePath);
 
+// For commands over DEVMODE bytes alone (instead of Open): no machine is
+// opened or made. Over the stand-in, text converts with its code pages as a
+// new machine has them.
+void WithoutMachine();
+
 // After a value was not stored: why, when the machine's store failed (it
 // then throws Failure with kExitStore); otherwise returns.
 void CheckStore();
@@ -41,6 +46,10 @@ std::size_t MostBytesPerUnit();
 std::string FromArgument(const char* argument);
 
 bool StandardOutputIsTerminal();
+// Standard input and output pass bytes unchanged from now on (Windows would
+// turn line ends over otherwise).
+void BinaryStandardInput();
+void BinaryStandardOutput();
 
 // Creates path as a new file for writing: never one that exists, nor through
 // a link. With ownerOnly, only its owner may read it from the moment it

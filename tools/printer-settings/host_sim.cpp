@@ -122,6 +122,15 @@ std::FILE* CreateNewFile(const std::string& path, bool ownerOnly) {
   return file;
 }
 
+void WithoutMachine() {
+  static ps::sim::Machine machine;
+  static ps::sim::ScopedInstall install(machine);
+}
+
+// POSIX streams pass bytes as they are.
+void BinaryStandardInput() {}
+void BinaryStandardOutput() {}
+
 std::optional<std::string> ReadSecretLine(const std::string& prompt) {
   termios saved{};
   const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 
 #include "exit_status.h"
@@ -162,6 +163,16 @@ std::FILE* CreateNewFile(const std::string& path, bool /*ownerOnly*/) {
   std::FILE* file = _fdopen(fd, "wb");
   if (file == nullptr) _close(fd);
   return file;
+}
+
+// The real machine's code pages need nothing opened.
+void WithoutMachine() {}
+
+void BinaryStandardInput() { _setmode(_fileno(stdin), _O_BINARY); }
+
+void BinaryStandardOutput() {
+  std::cout.flush();
+  _setmode(_fileno(stdout), _O_BINARY);
 }
 
 std::optional<std::string> ReadSecretLine(const std::string& prompt) {

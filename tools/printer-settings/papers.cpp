@@ -63,6 +63,13 @@ int ListPapers(const std::string& printer, std::vector<ps_paper>* listed) {
 
 }  // namespace
 
+std::vector<Paper> PapersWithoutPrinter() {
+  std::vector<Paper> papers = BuiltInsAlone();
+  papers.push_back({kCustomSizeId, kCustomSizeName, kMissingDimension, kMissingDimension,
+                    Paper::Origin::CustomSize});
+  return papers;
+}
+
 std::vector<Paper> ReadCatalogue(const std::string& printer) {
   std::vector<ps_paper> listed;
   const int status = ListPapers(printer, &listed);

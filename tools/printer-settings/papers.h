@@ -33,6 +33,9 @@ struct Paper {
 // name that can be no registry key) has the built-in papers alone;
 // Failure(kExitInternal) when the library has no memory for it.
 std::vector<Paper> ReadCatalogue(const std::string& printer);
+// The papers DEVMODE bytes with no printer behind them can name: the
+// built-in papers and the custom-size paper.
+std::vector<Paper> PapersWithoutPrinter();
 
 // Paper names compare with ASCII letters in any case, as the library does.
 bool SamePaperName(std::string_view a, std::string_view b);

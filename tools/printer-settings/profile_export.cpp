@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "devmode_document.h"
 #include "file_io.h"
 #include "host.h"
 #include "messages.h"
@@ -86,9 +87,29 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
   return kExitOk;
 }
 
+// export --devmode: the printer's DEVMODE as the driver gives it for the
+// user, raw, passwords included (they are bytes of the record).
+int ExportDevMode(const GlobalOptions& options, const std::string& file) {
+  RefuseBinaryToTerminal(file, "export --devmode");
+  Session session(options);
+  const CPrinterSettingsEdit read = session.printer().BeginEdit();
+  if (!read.IsValid()) {
+    host::CheckStore();
+    throw Failure(kExitStore, "the DEVMODE of " + Quoted(session.name()) + " cannot be read");
+  }
+  const auto* bytes = static_cast<const char*>(read.DevMode());
+  WriteBytes(file, std::string(bytes, bytes + read.DevModeSize()), true);
+  if (!file.empty() && file != "-") {
+    std::cerr << "exported the DEVMODE of " << Quoted(session.name()) << " (" << read.DevModeSize()
+              << " bytes) to " << file << "\n";
+  }
+  return kExitOk;
+}
+
 struct ExportArguments {
   std::string file;
   bool includeSecrets = false;
+  bool devMode = false;
 };
 
 }  // namespace
@@ -100,16 +121,24 @@ void SetUpExport(CLI::App& command, CommandLine& line) {
       "--include-secrets, and the file is then readable by its owner only (a note\n"
       "says when a password set is left out). A page size whose paper was deleted\n"
       "is left out, with page-width and page-height; so are the settings of the\n"
-      "driver's private record when the printer's DEVMODE has none");
+      "driver's private record when the printer's DEVMODE has none. With --devmode,\n"
+      "FILE gets the printer's DEVMODE itself as raw bytes, passwords included\n"
+      "(readable by its owner only; never raw to a terminal), for decode, encode\n"
+      "and import --devmode");
   auto given = std::make_shared<ExportArguments>();
   command.add_option("FILE", given->file,
                      "the profile file; a symbolic link is refused unless it leads to a\n"
                      "device or FIFO");
   command.add_flag("--include-secrets", given->includeSecrets, "include the FTP and PDF passwords");
+  command.add_flag("--devmode", given->devMode,
+                   "write the printer's DEVMODE as raw bytes instead of a profile");
   command.callback([&line, given] {
     // The profile may go to standard output: losing it is a file failure.
     line.outputLost = kExitFile;
-    line.run = [&line, given] { return Export(line.options, given->file, given->includeSecrets); };
+    line.run = [&line, given] {
+      return given->devMode ? ExportDevMode(line.options, given->file)
+                            : Export(line.options, given->file, given->includeSecrets);
+    };
   });
 }
 

@@ -11,6 +11,7 @@
 #include "apply_and_report.h"
 #include "commands.h"
 #include "custom_papers.h"
+#include "devmode_document.h"
 #include "file_io.h"
 #include "host.h"
 #include "json_input.h"
@@ -118,6 +119,38 @@ ProfileSettings ReadSettings(Session& session, const json& settings) {
       continue;
     }
     read.now.push_back({&s, ParseJson(s, value, session.papers())});
+  }
+  return read;
+}
+
+// import --devmode: every setting the DEVMODE bytes hold, as a profile of
+// settings alone. Those of the private record are left out when the bytes
+// hold none, and the page's width and height unless its paper is the
+// custom-size one (another paper's size is the catalogue's). Each value is
+// checked as a profile's is.
+ProfileSettings DevModeProfile(Session& session, const std::string& file,
+                               const DevModeInput& input) {
+  const auto bytes = CPrinterSettingsSnapshot::FromDevMode(input.bytes.data(), input.bytes.size());
+  if (!bytes.IsValid()) throw Failure(kExitInternal, "no memory for a copy of the DEVMODE");
+  const bool held = bytes.HasPrivateRecord();
+  const bool customSize = bytes.GetPageSize() == kCustomSizeId;
+  const std::vector<Paper> noPrinter = PapersWithoutPrinter();
+  ProfileSettings read;
+  for (const Setting* s : DevModeSettings()) {
+    const std::string_view name(s->name);
+    if (s->set == nullptr || (!held && GroupOf(*s).inRecord)) continue;
+    if (!customSize && (name == "page-width" || name == "page-height")) continue;
+    const Value v = s->view(bytes);
+    if (s->kind == Kind::Paper) {
+      read.papersLater.emplace_back(s, json(v.number));
+      continue;
+    }
+    try {
+      read.now.push_back({s, ParseJson(*s, ToJson(*s, v, true, noPrinter), session.papers())});
+    } catch (const Failure& f) {
+      throw Failure(kExitUsage, (file == "-" ? std::string("standard input") : file) +
+                                    ": the DEVMODE's " + f.what());
+    }
   }
   return read;
 }
@@ -256,10 +289,28 @@ int Check(Session& session, const Profile& profile, const ProfileSettings& setti
   return kExitOk;
 }
 
-int Import(const GlobalOptions& options, const std::string& file, bool check) {
-  const Profile profile = ReadProfile(file);
+struct ImportArguments {
+  std::string file;
+  bool check = false;
+  bool devMode = false;
+  std::optional<std::string> value;  // of a registry export, with --devmode
+};
+
+int Import(const GlobalOptions& options, const ImportArguments& given) {
+  const std::string& file = given.file;
+  const bool check = given.check;
+  if (given.value && !given.devMode)
+    throw Failure(kExitUsage, "--value picks a value of a registry export: it goes with --devmode");
+  // The input is read and checked whole before the printer is opened.
+  Profile profile;
+  std::optional<DevModeInput> devMode;
+  if (given.devMode)
+    devMode = ReadDevMode(file, given.value);
+  else
+    profile = ReadProfile(file);
   Session session(options);
-  ProfileSettings settings = ReadSettings(session, profile.settings);
+  ProfileSettings settings =
+      devMode ? DevModeProfile(session, file, *devMode) : ReadSettings(session, profile.settings);
   if (check) return Check(session, profile, settings);
   std::vector<Change> changes = PaperChanges(session, profile);
 
@@ -320,21 +371,29 @@ void SetUpImport(CLI::App& command, CommandLine& line) {
       "are listed (the whole profile is checked first). Values already in place\n"
       "are left alone: a profile that changes nothing stores nothing. A failure\n"
       "leaves the papers added before it, and stores none of the DEVMODE settings\n"
-      "when the commit fails, nor the registry values after them");
-  auto file = std::make_shared<std::string>();
-  auto check = std::make_shared<bool>(false);
+      "when the commit fails, nor the registry values after them. With --devmode,\n"
+      "FILE holds DEVMODE bytes, and every setting they hold goes to the printer in\n"
+      "one edit, merged by its driver as any edit (papers by id from the printer's\n"
+      "catalogue; the private record's settings only when the bytes hold it)");
+  auto given = std::make_shared<ImportArguments>();
   command
-      .add_option("FILE", *file,
+      .add_option("FILE", given->file,
                   "the profile file (a regular file of at most 4 MiB), - for standard input")
       ->required();
-  command.add_flag("--check", *check,
+  command.add_flag("--devmode", given->devMode,
+                   "FILE holds DEVMODE bytes (raw, hex text or a .reg export), as export\n"
+                   "--devmode writes them: every setting they hold is applied in one edit");
+  command
+      .add_option("--value", given->value,
+                  "with --devmode, the value of a registry export to read (NAME or KEY\\NAME)")
+      ->type_name("NAME");
+  command.add_flag("--check", given->check,
                    "store nothing: list each setting, paper and size that would change, with\n"
                    "its old and new value, and exit 0");
   command.add_flag("--json", line.options.json,
                    "report as JSON: whether anything changed, and each change's old and new value");
-  command.callback([&line, file, check] {
-    line.run = [&line, file, check] { return Import(line.options, *file, *check); };
-  });
+  command.callback(
+      [&line, given] { line.run = [&line, given] { return Import(line.options, *given); }; });
 }
 
 }  // namespace pstool
