@@ -23,8 +23,9 @@ PRINTER_SETTINGS_LIBRARY, then by the platform's own search.
 from ._by_name import Value
 from ._edit import Edit
 from ._errors import (BufferTooSmall, InvalidArgument, NoMemory, NoSuchPaper, NoSuchPrinter,
-                      NoSuchSetting, NotApplicable, NotInDevMode, NotRepresentable, NotStored,
-                      OutOfRange, PrinterSettingsError, ReadOnly, StoreUnreachable, WrongType)
+                      NoSuchSetting, NotADevMode, NotApplicable, NotInDevMode, NotRepresentable,
+                      NotStored, OutOfRange, PrinterSettingsError, ReadOnly, StoreUnreachable,
+                      WrongType)
 from ._machine import default_printer, library_version, printers
 from ._printer import Printer
 from ._records import PageBand, Paper
@@ -37,7 +38,7 @@ __all__ = [
     "find_setting", "printers", "default_printer", "library_version", "__version__",
     "PrinterSettingsError", "NoSuchPrinter", "NoSuchSetting", "WrongType", "OutOfRange",
     "NotStored", "StoreUnreachable", "BufferTooSmall", "NoMemory", "NotRepresentable",
-    "InvalidArgument", "ReadOnly", "NoSuchPaper", "NotApplicable", "NotInDevMode",
+    "InvalidArgument", "ReadOnly", "NoSuchPaper", "NotApplicable", "NotInDevMode", "NotADevMode",
 ]
 
 # help(), repr and tracebacks name the public classes as this package's.

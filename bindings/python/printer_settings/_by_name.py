@@ -4,7 +4,7 @@ snapshot's, whose C functions differ only in their prefix."""
 from __future__ import annotations
 
 import ctypes
-from typing import Any, Iterator, List, Mapping, MutableMapping, Tuple, Union
+from typing import Any, Dict, Iterator, List, Mapping, MutableMapping, Optional, Tuple, Union
 
 from ._errors import OutOfRange, WrongType
 from ._handle import Handle
@@ -28,6 +28,7 @@ class _Calls:
         self.set_int = getattr(lib, prefix + "set_int", None)
         self.set_bool = getattr(lib, prefix + "set_bool", None)
         self.set_text = getattr(lib, prefix + "set_text", None)
+        self.holds_private_record = getattr(lib, prefix + "holds_private_record")
 
 
 class Settings(Handle, Mapping[str, Value]):
@@ -41,17 +42,33 @@ class Settings(Handle, Mapping[str, Value]):
     behind any of them, a paper's id included."""
 
     _prefix = "ps_"
-    # An edit and a snapshot hold the DEVMODE's settings only: the others are
-    # no keys of theirs, and reading one raises NotInDevMode.
+    # An edit and a snapshot hold one DEVMODE's settings only: the others are
+    # no keys of theirs, and reading one raises NotInDevMode. Nor are the
+    # private record's settings when that DEVMODE lacks the record.
     _devmode_only = False
 
-    def __init__(self, handle: ctypes.c_void_p, printer_name: str):
-        super().__init__(handle, printer_name)
+    def __init__(self, handle: ctypes.c_void_p, source: str):
+        super().__init__(handle, source)
         self._calls = _Calls(self._lib, self._prefix)
+        self._keys: Optional[Dict[str, None]] = None
+        if self._devmode_only:  # one DEVMODE, read once: its keys stay
+            held = self.holds_private_record
+            self._keys = dict.fromkeys(
+                n for n, e in entries().items()
+                if e.in_devmode and (held or e.setting.store != "private-record"))
 
     def _names(self) -> List[str]:
         self._live()
-        return [n for n, e in entries().items() if e.in_devmode or not self._devmode_only]
+        return list(entries()) if self._keys is None else list(self._keys)
+
+    @property
+    def holds_private_record(self) -> bool:
+        """Whether the DEVMODE holds the driver's private record; without it
+        reading one of the record's settings raises StoreUnreachable."""
+        held = ctypes.c_int()
+        check(self._calls.holds_private_record(self._live(), ctypes.byref(held)),
+              "private record")
+        return bool(held.value)
 
     # -- Mapping --
 
@@ -81,8 +98,13 @@ class Settings(Handle, Mapping[str, Value]):
     def __contains__(self, name: object) -> bool:
         """Whether the view holds a setting of that name."""
         self._live()
-        e = entries().get(name) if isinstance(name, str) else None
-        return e is not None and (e.in_devmode or not self._devmode_only)
+        if not isinstance(name, str):
+            return False
+        return name in entries() if self._keys is None else name in self._keys
+
+    def get(self, name: str, default: Any = None) -> Any:
+        """The setting's value when the view holds it, else `default`."""
+        return self[name] if name in self else default
 
     def number(self, name: str) -> int:
         """The number behind the value: an integer, an enumeration's number,

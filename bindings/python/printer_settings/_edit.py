@@ -1,11 +1,15 @@
-"""An edit: many DEVMODE-kept settings set on one copy, stored by one commit."""
+"""An edit: many DEVMODE-kept settings set on one copy, stored by one commit,
+or DEVMODE bytes changed by name."""
 
 from __future__ import annotations
 
+import ctypes
 from typing import Any, List
 
 from ._by_name import WritableSettings
-from ._library import check, devmode_bytes
+from ._library import check, devmode_bytes, load
+
+_BYTES = "DEVMODE bytes"
 
 
 class Edit(WritableSettings):
@@ -16,17 +20,40 @@ class Edit(WritableSettings):
     reading or setting one raises NotInDevMode.
 
     Used as a ``with`` block it commits when the block ends normally and
-    stores nothing when the block raises; either way the edit ends there."""
+    stores nothing when the block raises; either way the edit ends there.
+
+    ``Edit.from_bytes(data)`` edits given DEVMODE bytes instead, with no
+    printer: ``to_bytes()`` gives them changed; nothing is ever stored."""
 
     _prefix = "ps_edit_"
     _free = "ps_edit_free"
     _kind = "edit"
     _devmode_only = True
+    _over_bytes = False
+
+    @classmethod
+    def from_bytes(cls, data: bytes) -> Edit:
+        """An edit over a copy of the DEVMODE bytes (a job's, one saved or
+        exported): NotADevMode when they hold none. Paper settings know the
+        built-in papers only, there being no printer's catalogue. The block
+        of ``with`` ends it without committing."""
+        raw = bytes(data)
+        handle = ctypes.c_void_p()
+        check(load().ps_devmode_edit_begin(raw, len(raw), ctypes.byref(handle)), _BYTES)
+        edit = cls(handle, _BYTES)
+        edit._over_bytes = True
+        return edit
+
+    def to_bytes(self) -> bytes:
+        """The DEVMODE the edit holds with its changes made, as many bytes as
+        it began with (for an edit of a printer, the copy it read); the driver
+        has not merged them."""
+        return devmode_bytes(self._lib.ps_devmode_edit_bytes, self._live(), _BYTES)
 
     def commit(self) -> List[str]:
         """Stores what the edit set (NotStored, with nothing stored, when the
-        store refused it). Returns the names of the settings the driver
-        changed as it merged them."""
+        store refused it, and always for an edit of bytes). Returns the names
+        of the settings the driver changed as it merged them."""
         handle = self._live()
         check(self._lib.ps_edit_commit(handle), "commit")
         return [self._lib.ps_edit_changed_name(handle, i).decode("utf-8")
@@ -48,7 +75,8 @@ class Edit(WritableSettings):
 
     def __exit__(self, kind: Any, value: Any, traceback: Any) -> None:
         try:
-            if kind is None and not self.closed:  # abandoned within the block: nothing to do
+            # Abandoned within the block: nothing to do; bytes: nowhere to store.
+            if kind is None and not self.closed and not self._over_bytes:
                 self.commit()
         finally:
             self.close()

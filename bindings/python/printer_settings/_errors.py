@@ -114,7 +114,14 @@ class NotInDevMode(PrinterSettingsError, KeyError):
     status = 14
 
 
+class NotADevMode(PrinterSettingsError, ValueError):
+    """The bytes given are no DEVMODE: shorter than its public part, or than
+    its dmSize and dmDriverExtra claim."""
+
+    status = 15
+
+
 ERRORS: Dict[int, Type[PrinterSettingsError]] = {cls.status: cls for cls in (
     NoSuchPrinter, NoSuchSetting, WrongType, OutOfRange, NotStored, StoreUnreachable,
     BufferTooSmall, NoMemory, NotRepresentable, InvalidArgument, ReadOnly, NoSuchPaper,
-    NotApplicable, NotInDevMode)}
+    NotApplicable, NotInDevMode, NotADevMode)}

@@ -18,13 +18,15 @@ class Handle:
     _free = ""  # the C function that releases the handle
     _kind = ""  # "printer", "edit", "snapshot": for messages and repr
 
-    def __init__(self, handle: ctypes.c_void_p, printer_name: str):
+    def __init__(self, handle: ctypes.c_void_p, source: str):
+        """`source` says what the handle is over, as messages show it: a
+        printer's name quoted, or "DEVMODE bytes"."""
         self._lib = load()
         self._handle: Optional[ctypes.c_void_p] = handle
-        self._printer_name = printer_name
+        self._source = source
 
     def _describe(self) -> str:
-        return f"the {self._kind} of {self._printer_name!r}"
+        return f"the {self._kind} of {self._source}"
 
     def _live(self) -> ctypes.c_void_p:
         """The handle; ValueError when it was released."""
@@ -59,4 +61,4 @@ class Handle:
 
     def __repr__(self) -> str:
         state = " (closed)" if self._handle is None else ""
-        return f"<printer_settings.{type(self).__name__} of {self._printer_name!r}{state}>"
+        return f"<printer_settings.{type(self).__name__} of {self._source}{state}>"

@@ -85,6 +85,9 @@ _SIGNATURES = {
     "ps_edit_free": (None, [_handle]),
     "ps_snapshot_take": (_int, [_handle, ctypes.POINTER(_handle)]),
     "ps_snapshot_free": (None, [_handle]),
+    "ps_snapshot_from_devmode": (_int, [_handle, _size, ctypes.POINTER(_handle)]),
+    "ps_devmode_edit_begin": (_int, [_handle, _size, ctypes.POINTER(_handle)]),
+    "ps_devmode_edit_bytes": (_int, [_handle, _handle, _size, _size_out]),
 }
 # The getters and setters by name, alike for a printer, an edit and a
 # snapshot (which has getters only).
@@ -92,6 +95,7 @@ for _prefix in ("ps_", "ps_edit_", "ps_snapshot_"):
     _SIGNATURES[_prefix + "get_int"] = (_int, [_handle, _text, _int_out])
     _SIGNATURES[_prefix + "get_bool"] = (_int, [_handle, _text, _int_out])
     _SIGNATURES[_prefix + "get_text"] = (_int, [_handle, _text, _text, _size, _size_out])
+    _SIGNATURES[_prefix + "holds_private_record"] = (_int, [_handle, _int_out])
     if _prefix != "ps_snapshot_":
         _SIGNATURES[_prefix + "set_int"] = (_int, [_handle, _text, _int])
         _SIGNATURES[_prefix + "set_bool"] = (_int, [_handle, _text, _int])

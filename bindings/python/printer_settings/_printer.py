@@ -49,19 +49,20 @@ class Printer(WritableSettings):
                 raise
         else:
             check(lib.ps_open(utf8(name, f"printer {name!r}"), ctypes.byref(handle)), name)
-        super().__init__(handle, name)
+        super().__init__(handle, repr(name))
+        self._name = name
 
     @property
     def name(self) -> str:
         """The printer's name."""
-        return self._printer_name
+        return self._name
 
     def _describe(self) -> str:
-        return f"the printer {self._printer_name!r}"
+        return f"the printer {self._source}"
 
     def __repr__(self) -> str:
         state = " (closed)" if self.closed else ""
-        return f"<printer_settings.Printer {self._printer_name!r}{state}>"
+        return f"<printer_settings.Printer {self._source}{state}>"
 
     # -- Settings by name --
 
@@ -71,13 +72,13 @@ class Printer(WritableSettings):
         when it raises."""
         handle = ctypes.c_void_p()
         check(self._lib.ps_edit_begin(self._live(), ctypes.byref(handle)), self.name)
-        return Edit(handle, self.name)
+        return Edit(handle, self._source)
 
     def snapshot(self) -> Snapshot:
         """Every DEVMODE-kept setting from one read; close it, or use ``with``."""
         handle = ctypes.c_void_p()
         check(self._lib.ps_snapshot_take(self._live(), ctypes.byref(handle)), self.name)
-        return Snapshot(handle, self.name)
+        return Snapshot(handle, self._source)
 
     def settings(self) -> Dict[str, Value]:
         """Every setting's value, by name: ``dict(printer)``."""

@@ -336,7 +336,7 @@ def test_every_status_has_its_exception_under_one_base():
     statuses = {cls.status for cls in vars(ps).values()
                 if isinstance(cls, type) and issubclass(cls, ps.PrinterSettingsError)
                 and cls is not ps.PrinterSettingsError}
-    assert statuses == set(range(1, 15))
+    assert statuses == set(range(1, 16))
 
 
 # ---- What help() reads --------------------------------------------------------
