@@ -41,7 +41,8 @@ def test_a_jobs_devmode_stores_nothing(printer):
     with printer.edit() as e:
         e["jpeg-quality"] = 90
         job = e.job_devmode()
-        assert len(job) > 156  # the public part and the driver's bytes
+        with ps.Snapshot.from_bytes(job) as s:
+            assert s["jpeg-quality"] == 90 and s.holds_private_record
         assert e.job_devmode() == job, "each call merges anew, alike"
         e["jpeg-quality"] = 91
         assert e.job_devmode() != job
