@@ -163,10 +163,12 @@ def error(status: int, context: Optional[str] = None) -> PrinterSettingsError:
     """The exception for a status of the call just made on this thread: the
     library's account of that call, else the status's sentence."""
     lib = load()
-    detail = (lib.ps_last_error_message() or lib.ps_error_text(status)).decode("utf-8", "replace")
+    last = lib.ps_last_error_message()
+    detail = (last or lib.ps_error_text(status)).decode("utf-8", "replace")
     # The library's message names what it refused ("page-size: ..."); a
     # status's sentence alone gets the binding's name for it in front.
-    named = ": " in detail or (context is not None and detail.startswith(context))
+    named = (bool(last) and ": " in detail) or (context is not None and
+                                                detail.startswith(context))
     message = f"{context}: {detail}" if context and not named else detail
     return ERRORS.get(status, PrinterSettingsError)(message, status, context)
 

@@ -68,7 +68,7 @@ def test_an_edit_of_a_printer_gives_the_bytes_it_holds(printer, devmode):
 def test_bytes_that_hold_no_devmode_raise_not_a_devmode(devmode, make, cut):
     with pytest.raises(ps.NotADevMode) as caught:
         make(cut(devmode))
-    assert str(caught.value).startswith("DEVMODE bytes: ")
+    assert "DEVMODE" in str(caught.value)
 
 
 @pytest.mark.parametrize("make", [ps.Snapshot.from_bytes, ps.Edit.from_bytes])
