@@ -28,7 +28,9 @@ class _Calls:
         self.set_int = getattr(lib, prefix + "set_int", None)
         self.set_bool = getattr(lib, prefix + "set_bool", None)
         self.set_text = getattr(lib, prefix + "set_text", None)
-        self.holds_private_record = getattr(lib, prefix + "holds_private_record")
+        # An edit and a snapshot hold a DEVMODE; a printer answers through a
+        # snapshot.
+        self.has_private_record = getattr(lib, prefix + "has_private_record", None)
 
 
 class Settings(Handle, Mapping[str, Value]):
@@ -52,7 +54,7 @@ class Settings(Handle, Mapping[str, Value]):
         self._calls = _Calls(self._lib, self._prefix)
         self._keys: Optional[Dict[str, None]] = None
         if self._devmode_only:  # one DEVMODE, read once: its keys stay
-            held = self.holds_private_record
+            held = self.has_private_record
             self._keys = dict.fromkeys(
                 n for n, e in entries().items()
                 if e.in_devmode and (held or e.setting.store != "private-record"))
@@ -62,11 +64,14 @@ class Settings(Handle, Mapping[str, Value]):
         return list(entries()) if self._keys is None else list(self._keys)
 
     @property
-    def holds_private_record(self) -> bool:
+    def has_private_record(self) -> bool:
         """Whether the DEVMODE holds the driver's private record; without it
         reading one of the record's settings raises StoreUnreachable."""
+        if self._calls.has_private_record is None:
+            with getattr(self, "snapshot")() as snapshot:
+                return bool(snapshot.has_private_record)
         held = ctypes.c_int()
-        check(self._calls.holds_private_record(self._live(), ctypes.byref(held)),
+        check(self._calls.has_private_record(self._live(), ctypes.byref(held)),
               "private record")
         return bool(held.value)
 

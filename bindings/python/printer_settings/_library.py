@@ -95,7 +95,8 @@ for _prefix in ("ps_", "ps_edit_", "ps_snapshot_"):
     _SIGNATURES[_prefix + "get_int"] = (_int, [_handle, _text, _int_out])
     _SIGNATURES[_prefix + "get_bool"] = (_int, [_handle, _text, _int_out])
     _SIGNATURES[_prefix + "get_text"] = (_int, [_handle, _text, _text, _size, _size_out])
-    _SIGNATURES[_prefix + "holds_private_record"] = (_int, [_handle, _int_out])
+    if _prefix != "ps_":
+        _SIGNATURES[_prefix + "has_private_record"] = (_int, [_handle, _int_out])
     if _prefix != "ps_snapshot_":
         _SIGNATURES[_prefix + "set_int"] = (_int, [_handle, _text, _int])
         _SIGNATURES[_prefix + "set_bool"] = (_int, [_handle, _text, _int])

@@ -32,7 +32,7 @@ def test_a_snapshot_of_bytes_reads_as_the_printers(printer, devmode, wrap):
     with printer.snapshot() as taken, ps.Snapshot.from_bytes(wrap(devmode)) as given:
         assert dict(given) == dict(taken)
         assert given["image-format"] == "png" and given["orientation"] == "landscape"
-        assert given.holds_private_record
+        assert given.has_private_record
 
 
 def test_an_edit_of_bytes_gives_them_changed_and_stores_nothing(printer, devmode):
@@ -74,7 +74,7 @@ def test_bytes_that_hold_no_devmode_raise_not_a_devmode(devmode, make, cut):
 @pytest.mark.parametrize("make", [ps.Snapshot.from_bytes, ps.Edit.from_bytes])
 def test_without_the_private_record_its_settings_are_no_keys(devmode, make):
     with make(without_private_record(devmode)) as v:
-        assert not v.holds_private_record
+        assert not v.has_private_record
         names = [s.name for s in ps.schema() if s.store == "devmode"]
         assert list(v) == names and dict(v)["orientation"] == "landscape"
         assert "jpeg-quality" not in v and v.get("jpeg-quality") is None

@@ -42,7 +42,7 @@ def test_a_jobs_devmode_stores_nothing(printer):
         e["jpeg-quality"] = 90
         job = e.job_devmode()
         with ps.Snapshot.from_bytes(job) as s:
-            assert s["jpeg-quality"] == 90 and s.holds_private_record
+            assert s["jpeg-quality"] == 90 and s.has_private_record
         assert e.job_devmode() == job, "each call merges anew, alike"
         e["jpeg-quality"] = 91
         assert e.job_devmode() != job
