@@ -154,20 +154,6 @@ int StatusOf(edit::Applied applied, int refused) {
 }
 
 int ReadViewNumber(const DevModeTarget& t, const Entry& e, int* value) {
-  const platform::DevModeA& dm = *t.devMode;
-  switch (e.access) {
-    case Access::PageSize:
-      *value = dm.dmPaperSize;
-      return PS_OK;
-    case Access::PageWidth:
-      *value = dm.dmPaperWidth;
-      return PS_OK;
-    case Access::PageHeight:
-      *value = dm.dmPaperLength;
-      return PS_OK;
-    default:
-      break;
-  }
   return schema::ReadNumber(t, e, value) ? PS_OK : PS_E_STORE_UNREACHABLE;
 }
 

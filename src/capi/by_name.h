@@ -50,7 +50,7 @@ int StatusOf(edit::Applied applied, int refused);
 enum class Call { Int, Bool, Text };
 
 // The DEVMODE-kept reads both places make over the DEVMODE they hold: a
-// number (page size and sides included), and a text of the private record
+// number (the paper and its size included), and a text of the private record
 // as UTF-8.
 int ReadViewNumber(const DevModeTarget& t, const schema::Entry& e, int* value);
 int ReadViewText(const DevModeTarget& t, const schema::Entry& e, std::string* text);

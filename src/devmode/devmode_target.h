@@ -37,4 +37,10 @@ inline DevModeTarget TargetOf(DevModeAccess& access) {
           std::nullopt};
 }
 
+// The public part alone, for the settings of the public DEVMODE fields: they
+// need no record, so none is searched for.
+inline DevModeTarget PublicPartOf(DevModeAccess& access) {
+  return {access.DevMode(), nullptr, 0, nullptr, std::nullopt};
+}
+
 }  // namespace ps

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "devmode/devmode_access.h"
-#include "edit/setting_reads.h"
 #include "edit/view_impl.h"
 #include "papers/paper_catalogue.h"
 #include "papers/paper_names.h"

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "devmode/devmode_bytes.h"
-#include "edit/setting_reads.h"
 #include "edit/view_impl.h"
 #include "printer_settings.h"
+#include "settings/devmode_reads.h"
 
 using ps::BlockField;
 using ps::DevModeTarget;
@@ -31,7 +31,7 @@ T Record(ps::edit::ViewState* impl) {
     if (t.block != nullptr) ps::ReadTextSetting(*t.block, F, result, ps::kTextResultBytes);
     return result;
   } else {
-    return static_cast<T>(ps::edit::RecordNumber(TargetOf(impl), F));
+    return static_cast<T>(ps::reads::Record(TargetOf(impl), F));
   }
 }
 
@@ -89,37 +89,37 @@ bool CPrinterSettingsView::HasPrivateRecord() const {
 }
 
 ORIENTATION CPrinterSettingsView::GetPageOrientation() const {
-  return static_cast<ORIENTATION>(ps::edit::Orientation(TargetOf(impl_)));
+  return static_cast<ORIENTATION>(ps::reads::Orientation(TargetOf(impl_)));
 }
 RESOLUTION CPrinterSettingsView::GetResolution() const {
-  return static_cast<RESOLUTION>(ps::edit::Resolution(TargetOf(impl_)));
+  return static_cast<RESOLUTION>(ps::reads::Resolution(TargetOf(impl_)));
 }
 short CPrinterSettingsView::QueryPrintQuality() const {
-  return static_cast<short>(ps::edit::PrintQuality(TargetOf(impl_)));
+  return static_cast<short>(ps::reads::PrintQuality(TargetOf(impl_)));
 }
 short CPrinterSettingsView::QueryPrintYResolution() const {
-  return static_cast<short>(ps::edit::PrintYResolution(TargetOf(impl_)));
+  return static_cast<short>(ps::reads::YResolution(TargetOf(impl_)));
 }
 COLOR_DEPTH CPrinterSettingsView::GetColorDepth() const {
-  return static_cast<COLOR_DEPTH>(ps::edit::ColorDepth(TargetOf(impl_)));
+  return static_cast<COLOR_DEPTH>(ps::reads::ColorDepth(TargetOf(impl_)));
 }
 COMPRESSION CPrinterSettingsView::GetCompressionMethod() const {
-  return static_cast<COMPRESSION>(ps::edit::Compression(TargetOf(impl_)));
+  return static_cast<COMPRESSION>(ps::reads::Compression(TargetOf(impl_)));
 }
 DITHER_TYPE CPrinterSettingsView::GetPrinterDither() const {
-  return static_cast<DITHER_TYPE>(ps::edit::Dither(TargetOf(impl_)));
+  return static_cast<DITHER_TYPE>(ps::reads::Dither(TargetOf(impl_)));
 }
 DITHER_COLOR_THRESHOLD CPrinterSettingsView::GetDitherColorThreshold() const {
-  return static_cast<DITHER_COLOR_THRESHOLD>(ps::edit::DitherThreshold(TargetOf(impl_)));
+  return static_cast<DITHER_COLOR_THRESHOLD>(ps::reads::DitherThreshold(TargetOf(impl_)));
 }
 #define PS_RECORD_FIELD(...)
 #define PS_RECORD_SETTING(Id, Member, Type, ...) \
   Type CPrinterSettingsView::Get##Member() const { return Record<BlockField::Id, Type>(impl_); }
 #include "devmode/private_record_fields.inc"
 
-int CPrinterSettingsView::GetPageSize() const { return ps::edit::PageSize(TargetOf(impl_)); }
-int CPrinterSettingsView::GetPageWidth() const { return ps::edit::PageWidth(TargetOf(impl_)); }
-int CPrinterSettingsView::GetPageHeight() const { return ps::edit::PageHeight(TargetOf(impl_)); }
+int CPrinterSettingsView::GetPageSize() const { return ps::reads::PageSize(TargetOf(impl_)); }
+int CPrinterSettingsView::GetPageWidth() const { return ps::reads::PageWidth(TargetOf(impl_)); }
+int CPrinterSettingsView::GetPageHeight() const { return ps::reads::PageHeight(TargetOf(impl_)); }
 
 CPrinterSettingsSnapshot::CPrinterSettingsSnapshot(const char* printerName)
     : CPrinterSettingsView(printerName) {}

@@ -5,8 +5,10 @@
 
 #include "boundary/text_conversion.h"
 #include "devmode/devmode_access.h"
+#include "devmode/devmode_target.h"
 #include "papers/paper_names.h"
 #include "printer_settings.h"
+#include "settings/devmode_reads.h"
 
 namespace ps::papers {
 
@@ -97,12 +99,10 @@ bool WholePaperSize(const PaperCatalogue& catalogue, const WChar* name, int* wid
 
 namespace {
 
-// Reads one public DEVMODE field through a read access; 0 without one.
-template <typename Read>
-int ReadDevMode(const char* printer, Read read) {
+// Reads one public DEVMODE field through a read access, by its setting's read.
+int ReadDevMode(const char* printer, int (*read)(const DevModeTarget&)) {
   DevModeAccess access(printer, DevModeAccess::kReadNoCommit);
-  const DevModeA* devMode = access.DevMode();
-  return devMode != nullptr ? read(*devMode) : 0;
+  return read(PublicPartOf(access));
 }
 
 // A write access that records the custom size while it is still open.
@@ -144,16 +144,15 @@ bool CPrinterSettings::SetPaperByName(const char* name) {
 }
 
 int CPrinterSettings::GetPageSize() {
-  return ps::papers::ReadDevMode(printerName_, [](const auto& dm) { return int{dm.dmPaperSize}; });
+  return ps::papers::ReadDevMode(printerName_, ps::reads::PageSize);
 }
 
 int CPrinterSettings::GetPageWidth() {
-  return ps::papers::ReadDevMode(printerName_, [](const auto& dm) { return int{dm.dmPaperWidth}; });
+  return ps::papers::ReadDevMode(printerName_, ps::reads::PageWidth);
 }
 
 int CPrinterSettings::GetPageHeight() {
-  return ps::papers::ReadDevMode(printerName_,
-                                 [](const auto& dm) { return int{dm.dmPaperLength}; });
+  return ps::papers::ReadDevMode(printerName_, ps::reads::PageHeight);
 }
 
 void CPrinterSettings::SetPageWidth(int width) {

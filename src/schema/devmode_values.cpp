@@ -1,45 +1,21 @@
 #include "schema/devmode_values.h"
 
-#include "settings/color.h"
-#include "settings/record_settings.h"
-#include "settings/resolution.h"
+#include "settings/devmode_reads.h"
 
 namespace ps::schema {
 
 bool ReadNumber(const DevModeTarget& view, const Entry& e, int* value) {
-  const platform::DevModeA& dm = *view.devMode;
   switch (e.access) {
-    case Access::Orientation:
-      *value = ReadOrientation(dm);
-      return true;
-    case Access::Resolution:
-      *value = ReadResolution(dm);
-      return true;
-    case Access::PrintQuality:
-      *value = dm.dmPrintQuality;
-      return true;
-    case Access::YResolution:
-      *value = dm.dmYResolution;
-      return true;
-    default:
-      break;
-  }
-  if (view.block == nullptr) return false;
-  switch (e.access) {
-    case Access::ColorDepth:
-      *value = ReadColorDepth(*view.block);
-      return true;
-    case Access::Compression:
-      *value = ReadCompression(*view.block);
-      return true;
-    case Access::Dither:
-      *value = ReadDitherSetting(view.extra, view.extraSize, *view.block);
-      return true;
-    case Access::DitherThreshold:
-      *value = ReadDitherThreshold(*view.block);
-      return true;
+    // Each row of the list reads through the function of its name.
+#define PS_DEVMODE_SETTING(access, setting, store, ...) \
+  case Access::access:                                  \
+    if (!reads::Holds##store(view)) return false;       \
+    *value = reads::access(view);                       \
+    return true;
+#include "devmode/devmode_settings.inc"
     case Access::Record:
-      *value = ReadSetting(view.block, e.field);
+      if (!reads::HoldsRecord(view)) return false;
+      *value = reads::Record(view, e.field);
       return true;
     default:
       return false;

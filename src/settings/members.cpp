@@ -5,8 +5,10 @@
 #include <type_traits>
 
 #include "devmode/devmode_access.h"
+#include "devmode/devmode_target.h"
 #include "printer_settings.h"
 #include "settings/color.h"
+#include "settings/devmode_reads.h"
 #include "settings/record_settings.h"
 #include "settings/resolution.h"
 
@@ -27,7 +29,7 @@ T GetRecord(const char* printer) {
     if (auto* block = access.PrivateBlock()) ps::ReadTextSetting(*block, F, result, sizeof result);
     return result;
   } else {
-    return static_cast<T>(ps::ReadSetting(access.PrivateBlock(), F));
+    return static_cast<T>(ps::reads::Record(ps::TargetOf(access), F));
   }
 }
 
@@ -48,9 +50,7 @@ void SetRecord(const char* printer, T value) {
 
 ORIENTATION CPrinterSettings::GetPageOrientation() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* dm = access.DevMode();
-  return static_cast<ORIENTATION>(dm != nullptr ? ps::ReadOrientation(*dm)
-                                                : ps::kOrientationFallback);
+  return static_cast<ORIENTATION>(ps::reads::Orientation(ps::PublicPartOf(access)));
 }
 
 void CPrinterSettings::SetPageOrientation(ORIENTATION o) {
@@ -60,8 +60,7 @@ void CPrinterSettings::SetPageOrientation(ORIENTATION o) {
 
 RESOLUTION CPrinterSettings::GetResolution() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* dm = access.DevMode();
-  return static_cast<RESOLUTION>(dm != nullptr ? ps::ReadResolution(*dm) : ps::kResolutionFallback);
+  return static_cast<RESOLUTION>(ps::reads::Resolution(ps::PublicPartOf(access)));
 }
 
 void CPrinterSettings::SetResolution(RESOLUTION r) {
@@ -71,23 +70,19 @@ void CPrinterSettings::SetResolution(RESOLUTION r) {
 
 short CPrinterSettings::QueryPrintQuality() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* dm = access.DevMode();
-  return dm != nullptr ? dm->dmPrintQuality : 0;
+  return static_cast<short>(ps::reads::PrintQuality(ps::PublicPartOf(access)));
 }
 
 short CPrinterSettings::QueryPrintYResolution() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* dm = access.DevMode();
-  return dm != nullptr ? dm->dmYResolution : 0;
+  return static_cast<short>(ps::reads::YResolution(ps::PublicPartOf(access)));
 }
 
 // ---- Colour depth, compression and dither ----
 
 COLOR_DEPTH CPrinterSettings::GetColorDepth() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* block = access.PrivateBlock();
-  return static_cast<COLOR_DEPTH>(block != nullptr ? ps::ReadColorDepth(*block)
-                                                   : ps::kColorDepthFallback);
+  return static_cast<COLOR_DEPTH>(ps::reads::ColorDepth(ps::TargetOf(access)));
 }
 
 void CPrinterSettings::SetColorDepth(COLOR_DEPTH c) {
@@ -99,9 +94,7 @@ void CPrinterSettings::SetColorDepth(COLOR_DEPTH c) {
 
 COMPRESSION CPrinterSettings::GetCompressionMethod() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* block = access.PrivateBlock();
-  return static_cast<COMPRESSION>(block != nullptr ? ps::ReadCompression(*block)
-                                                   : ps::kCompressionFallback);
+  return static_cast<COMPRESSION>(ps::reads::Compression(ps::TargetOf(access)));
 }
 
 void CPrinterSettings::SetCompressionMethod(COMPRESSION m) {
@@ -111,10 +104,7 @@ void CPrinterSettings::SetCompressionMethod(COMPRESSION m) {
 
 DITHER_TYPE CPrinterSettings::GetPrinterDither() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* block = access.PrivateBlock();
-  if (block == nullptr) return static_cast<DITHER_TYPE>(ps::kDitherFallback);
-  return static_cast<DITHER_TYPE>(
-      ps::ReadDitherSetting(access.DriverExtra(), access.DriverExtraSize(), *block));
+  return static_cast<DITHER_TYPE>(ps::reads::Dither(ps::TargetOf(access)));
 }
 
 void CPrinterSettings::SetPrinterDither(DITHER_TYPE d) {
@@ -125,9 +115,7 @@ void CPrinterSettings::SetPrinterDither(DITHER_TYPE d) {
 
 DITHER_COLOR_THRESHOLD CPrinterSettings::GetDitherColorThreshold() {
   DevModeAccess access(printerName_, DevModeAccess::kReadNoCommit);
-  const auto* block = access.PrivateBlock();
-  return static_cast<DITHER_COLOR_THRESHOLD>(block != nullptr ? ps::ReadDitherThreshold(*block)
-                                                              : ps::kDitherThresholdFallback);
+  return static_cast<DITHER_COLOR_THRESHOLD>(ps::reads::DitherThreshold(ps::TargetOf(access)));
 }
 
 void CPrinterSettings::SetDitherColorThreshold(DITHER_COLOR_THRESHOLD t) {
