@@ -2,7 +2,8 @@
 // copy, and one Commit() that stores what the edit set. Registry-kept
 // settings are refused (NotInDevModeException). Dispose it when done,
 // committed or not: an edit disposed without Commit() stores nothing.
-// JobDevMode() gives a print job its own settings without storing them.
+// JobDevMode() gives a print job its own settings without storing them;
+// Edit.FromBytes edits DEVMODE bytes with no printer, ToBytes() gives them.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
@@ -13,10 +14,19 @@ namespace PrinterSettings
     {
         private readonly EditHandle handle;
 
-        internal Edit(EditHandle handle) { this.handle = handle; }
+        internal Edit(EditHandle handle, string what) : base(handle, what) { this.handle = handle; }
 
-        internal override SafeHandle Handle { get { return handle; } }
-        internal override string What { get { return "edit"; } }
+        // An edit over a copy of DEVMODE bytes (a job's, one saved or
+        // exported), with no printer: NotADevModeException when they hold
+        // none. ToBytes() gives them changed; no driver merges them and
+        // Commit() stores nothing (NotStoredException). With no printer's
+        // catalogue a paper is selected by id, or a built-in one by name.
+        public static Edit FromBytes(byte[] devMode)
+        {
+            return new Edit(DevModeBytes.Open<EditHandle>(devMode, Native.ps_devmode_edit_begin),
+                            "edit of " + DevModeBytes.What);
+        }
+
 
         internal override int GetInt(byte[] s, out int v) { return Native.ps_edit_get_int(handle, s, out v); }
         internal override int GetBool(byte[] s, out int v) { return Native.ps_edit_get_bool(handle, s, out v); }
@@ -27,6 +37,10 @@ namespace PrinterSettings
         internal override int SetInt(byte[] s, int v) { return Native.ps_edit_set_int(handle, s, v); }
         internal override int SetBool(byte[] s, int v) { return Native.ps_edit_set_bool(handle, s, v); }
         internal override int SetText(byte[] s, byte[] v) { return Native.ps_edit_set_text(handle, s, v); }
+        internal override int QueryPrivateRecord(out int held)
+        {
+            return Native.ps_edit_has_private_record(handle, out held);
+        }
 
         // One driver merge, one store, one announcement of what the edit set;
         // NotStoredException with nothing stored (the changes are kept, so it
@@ -45,24 +59,20 @@ namespace PrinterSettings
         public byte[] JobDevMode()
         {
             EnsureOpen();
-            byte[] buffer = null;
-            UIntPtr needed;
-            for (;;)
-            {
-                int size = buffer == null ? 0 : buffer.Length;
-                int status = Native.ps_edit_job_devmode(handle, buffer, new UIntPtr((uint)size),
-                                                        out needed);
-                if (status == Native.Ok)
-                {
-                    if ((ulong)size == needed.ToUInt64()) return buffer;
-                    var exact = new byte[needed.ToUInt64()];
-                    Array.Copy(buffer, exact, exact.Length);
-                    return exact;
-                }
-                if (status != Native.BufferTooSmall || needed.ToUInt64() <= (ulong)size)
-                    Error.Check(status, "job DEVMODE");
-                buffer = new byte[needed.ToUInt64()];
-            }
+            return DevModeBytes.Read((byte[] b, UIntPtr size, out UIntPtr needed) =>
+                                         Native.ps_edit_job_devmode(handle, b, size, out needed),
+                                     "job DEVMODE");
+        }
+
+        // The DEVMODE the edit holds with its changes made: as many bytes as
+        // FromBytes was given (for an edit of a printer, the copy it read).
+        // No driver has merged or validated them.
+        public byte[] ToBytes()
+        {
+            EnsureOpen();
+            return DevModeBytes.Read((byte[] b, UIntPtr size, out UIntPtr needed) =>
+                                         Native.ps_devmode_edit_bytes(handle, b, size, out needed),
+                                     DevModeBytes.What);
         }
 
         // The settings the edit set whose value the driver's merge changed at

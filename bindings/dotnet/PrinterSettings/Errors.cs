@@ -72,6 +72,12 @@ namespace PrinterSettings
     {
         public NotInDevModeException(string message) : base(14, message) { }
     }
+    // The bytes given are no DEVMODE: shorter than its public part, or than
+    // its dmSize and dmDriverExtra claim.
+    public class NotADevModeException : PrinterSettingsException
+    {
+        public NotADevModeException(string message) : base(15, message) { }
+    }
 
     internal static class Error
     {
@@ -113,6 +119,7 @@ namespace PrinterSettings
                 case 12: return new NoSuchPaperException(message);
                 case 13: return new NotApplicableException(message);
                 case 14: return new NotInDevModeException(message);
+                case 15: return new NotADevModeException(message);
                 default: return new PrinterSettingsException(status, message);
             }
         }

@@ -92,6 +92,8 @@ namespace PrinterSettings
                                                        out UIntPtr needed);
         [DllImport(Library, CallingConvention = Call)]
         internal static extern void ps_edit_free(IntPtr edit);
+        [DllImport(Library, CallingConvention = Call)]
+        internal static extern int ps_edit_has_private_record(EditHandle edit, out int held);
 
         [DllImport(Library, CallingConvention = Call)]
         internal static extern int ps_snapshot_take(PrinterHandle printer, out SnapshotHandle snapshot);
@@ -107,5 +109,19 @@ namespace PrinterSettings
                                                         out UIntPtr needed);
         [DllImport(Library, CallingConvention = Call)]
         internal static extern void ps_snapshot_free(IntPtr snapshot);
+        [DllImport(Library, CallingConvention = Call)]
+        internal static extern int ps_snapshot_has_private_record(SnapshotHandle snapshot,
+                                                                  out int held);
+
+        // DEVMODE bytes with no printer: the library copies exactly `size` of them.
+        [DllImport(Library, CallingConvention = Call)]
+        internal static extern int ps_snapshot_from_devmode(byte[] bytes, UIntPtr size,
+                                                            out SnapshotHandle snapshot);
+        [DllImport(Library, CallingConvention = Call)]
+        internal static extern int ps_devmode_edit_begin(byte[] bytes, UIntPtr size,
+                                                         out EditHandle edit);
+        [DllImport(Library, CallingConvention = Call)]
+        internal static extern int ps_devmode_edit_bytes(EditHandle edit, byte[] buffer, UIntPtr size,
+                                                         out UIntPtr needed);
     }
 }

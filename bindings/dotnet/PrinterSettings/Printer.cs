@@ -25,18 +25,24 @@ namespace PrinterSettings
         // Opens the printer of that name: NoSuchPrinterException when it
         // cannot be opened.
         public Printer(string name)
-        {
-            Error.Check(Native.ps_open(Utf8.Encode(name, "printer name"), out handle),
-                        "printer '" + name + "'");
-            Name = name;
-        }
+            : this(Open(Utf8.Encode(name, "printer name"), "printer '" + name + "'"), name) { }
 
         // Opens the current user's default printer: NoSuchPrinterException
         // when there is none.
-        public Printer()
+        public Printer() : this(Open(null, "the default printer"), DefaultName()) { }
+
+        private Printer(PrinterHandle handle, string name) : base(handle, "printer '" + name + "'")
         {
-            Error.Check(Native.ps_open(null, out handle), "the default printer");
-            Name = DefaultName();
+            this.handle = handle;
+            Name = name;
+        }
+
+        // A null name opens the default printer.
+        private static PrinterHandle Open(byte[] name, string what)
+        {
+            PrinterHandle opened;
+            Error.Check(Native.ps_open(name, out opened), what);
+            return opened;
         }
 
         // The machine's printers (local ones and connections), in the
@@ -74,9 +80,6 @@ namespace PrinterSettings
             }
         }
 
-        internal override SafeHandle Handle { get { return handle; } }
-        internal override string What { get { return "printer '" + Name + "'"; } }
-
         internal override int GetInt(byte[] s, out int v) { return Native.ps_get_int(handle, s, out v); }
         internal override int GetBool(byte[] s, out int v) { return Native.ps_get_bool(handle, s, out v); }
         internal override int GetText(byte[] s, byte[] b, UIntPtr size, out UIntPtr needed)
@@ -86,6 +89,10 @@ namespace PrinterSettings
         internal override int SetInt(byte[] s, int v) { return Native.ps_set_int(handle, s, v); }
         internal override int SetBool(byte[] s, int v) { return Native.ps_set_bool(handle, s, v); }
         internal override int SetText(byte[] s, byte[] v) { return Native.ps_set_text(handle, s, v); }
+        internal override int QueryPrivateRecord(out int held)
+        {
+            using (Snapshot snapshot = Snapshot()) return snapshot.QueryPrivateRecord(out held);
+        }
 
         // One read of the DEVMODE, many settings set on that copy, one
         // commit. Dispose the edit when done, committed or not.
@@ -94,7 +101,7 @@ namespace PrinterSettings
             EnsureOpen();
             EditHandle edit;
             Error.Check(Native.ps_edit_begin(handle, out edit), What);
-            return new Edit(edit);
+            return new Edit(edit, "edit");
         }
 
         // Every DEVMODE-kept setting from one read of the DEVMODE.
@@ -103,7 +110,7 @@ namespace PrinterSettings
             EnsureOpen();
             SnapshotHandle snapshot;
             Error.Check(Native.ps_snapshot_take(handle, out snapshot), What);
-            return new Snapshot(snapshot);
+            return new Snapshot(snapshot, "snapshot");
         }
 
         // Stores the printer's own default DEVMODE as the user's (every

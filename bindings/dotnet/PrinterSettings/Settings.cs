@@ -14,14 +14,22 @@ namespace PrinterSettings
         internal delegate int TextGetter(byte[] setting, byte[] buffer, UIntPtr size,
                                          out UIntPtr needed);
 
-        internal abstract SafeHandle Handle { get; }
-        // "printer 'Fax Out'", "edit", "snapshot": for the message of a use
-        // after Dispose.
-        internal abstract string What { get; }
+        // The C handle, released by Dispose().
+        internal readonly SafeHandle Handle;
+        // "printer 'Fax Out'", "edit", "snapshot of DEVMODE bytes": for the
+        // message of a use after Dispose.
+        internal readonly string What;
+
+        internal SettingsReader(SafeHandle handle, string what)
+        {
+            Handle = handle;
+            What = what;
+        }
         internal abstract int GetInt(byte[] setting, out int value);
         internal abstract int GetBool(byte[] setting, out int value);
         internal abstract int GetText(byte[] setting, byte[] buffer, UIntPtr size,
                                       out UIntPtr needed);
+        internal abstract int QueryPrivateRecord(out int held);
 
         // The number of an integer, boolean (0 or 1), enumeration or paper.
         public int GetInt(string setting)
@@ -53,6 +61,21 @@ namespace PrinterSettings
                 if (status != Native.BufferTooSmall || needed.ToUInt64() <= (ulong)size)
                     Error.Check(status, setting);
                 buffer = new byte[needed.ToUInt64()];
+            }
+        }
+
+        // Whether the DEVMODE holds the driver's private record; without it
+        // the record's settings (SettingStore.PrivateRecord) throw
+        // StoreUnreachableException. A printer answers from one read of its
+        // DEVMODE.
+        public bool HasPrivateRecord
+        {
+            get
+            {
+                EnsureOpen();
+                int held;
+                Error.Check(QueryPrivateRecord(out held), "private record");
+                return held != 0;
             }
         }
 
@@ -95,6 +118,8 @@ namespace PrinterSettings
 
     public abstract class SettingsWriter : SettingsReader
     {
+        internal SettingsWriter(SafeHandle handle, string what) : base(handle, what) { }
+
         internal abstract int SetInt(byte[] setting, int value);
         internal abstract int SetBool(byte[] setting, int value);
         internal abstract int SetText(byte[] setting, byte[] value);

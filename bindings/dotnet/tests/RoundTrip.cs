@@ -158,6 +158,115 @@ internal static class RoundTrip
         }
     }
 
+    // DEVMODE's public part: dmSize and dmDriverExtra, 16 bits each.
+    private const int SizesOffset = 36;
+
+    // The public part alone, claiming no driver-extra bytes: no private record.
+    private static byte[] WithoutPrivateRecord(byte[] devMode)
+    {
+        var bytes = new byte[BitConverter.ToUInt16(devMode, SizesOffset)];
+        Array.Copy(devMode, bytes, bytes.Length);
+        bytes[SizesOffset + 2] = 0;
+        bytes[SizesOffset + 3] = 0;
+        return bytes;
+    }
+
+    private static bool SameValues(SettingsReader a, SettingsReader b, IEnumerable<Setting> settings)
+    {
+        return settings.All(s => Equals(a[s.Name], b[s.Name]));
+    }
+
+    // Snapshots and edits over given DEVMODE bytes, with no printer: they read
+    // as the printer's own snapshot, an edit gives the bytes back changed and
+    // stores nothing, bytes that hold no DEVMODE are refused, and a DEVMODE
+    // without the private record says so.
+    private static void DevModeBytes(Printer p)
+    {
+        p["page-size"] = "test page 1s";
+        p["orientation"] = "landscape";
+        p["image-format"] = "png";
+        p["jpeg-quality"] = 61;
+        byte[] devMode;
+        using (Edit e = p.BeginEdit()) devMode = e.ToBytes();
+        Check(devMode.Length > 156, "a printer's edit gives its DEVMODE with the driver's part",
+              "ToBytes");
+
+        using (Snapshot taken = p.Snapshot())
+        using (Snapshot given = Snapshot.FromBytes(devMode))
+        {
+            Check(SameValues(given, taken, Setting.All.Where(s => s.InDevMode)),
+                  "every DEVMODE setting reads as the printer's snapshot", "FromBytes");
+            Check(given.HasPrivateRecord && taken.HasPrivateRecord && p.HasPrivateRecord,
+                  "the printer's DEVMODE holds the private record", "HasPrivateRecord");
+        }
+
+        byte[] changed;
+        using (Edit e = Edit.FromBytes(devMode))
+        {
+            e["jpeg-quality"] = 12;
+            e["image-format"] = "tiff";
+            e["page-size"] = "test page 2s";
+            changed = e.ToBytes();
+            Throws<NotStoredException>(() => e.Commit(), "commit of an edit of bytes", "commit");
+        }
+        Check(changed.Length == devMode.Length && !changed.SequenceEqual(devMode),
+              "as many bytes, changed", "ToBytes");
+        using (Snapshot s = Snapshot.FromBytes(changed))
+        {
+            Check((int)s["jpeg-quality"] == 12 && (string)s["image-format"] == "tiff" &&
+                      (string)s["page-size"] == "test page 2s",
+                  "the changes read back from the bytes", "ToBytes");
+            Check((string)s["orientation"] == "landscape", "what was not set stays", "orientation");
+        }
+        using (Snapshot s = Snapshot.FromBytes(devMode))
+            Check((int)s["jpeg-quality"] == 61, "the bytes given stay as they were", "jpeg-quality");
+        Check(p.GetInt("jpeg-quality") == 61 && (string)p["image-format"] == "png",
+              "the printer stays as it was", "FromBytes");
+
+        var cuts = new[] {
+            new { What = "no bytes", Bytes = new byte[0] },
+            new { What = "shorter than the public part", Bytes = devMode.Take(155).ToArray() },
+            new { What = "shorter than dmSize and dmDriverExtra claim",
+                  Bytes = devMode.Take(devMode.Length - 1).ToArray() },
+            new { What = "the public part alone, one byte short",
+                  Bytes = WithoutPrivateRecord(devMode).Skip(1).ToArray() },
+        };
+        foreach (var cut in cuts)
+        {
+            Throws<NotADevModeException>(() => Snapshot.FromBytes(cut.Bytes), "a snapshot of " + cut.What,
+                                         "DEVMODE");
+            Throws<NotADevModeException>(() => Edit.FromBytes(cut.Bytes), "an edit of " + cut.What,
+                                         "DEVMODE");
+        }
+        Throws<ArgumentNullException>(() => Snapshot.FromBytes(null), "null bytes", "devMode");
+
+        byte[] bare = WithoutPrivateRecord(devMode);
+        Setting[] inRecord = Setting.All.Where(s => s.Store == SettingStore.PrivateRecord).ToArray();
+        Check(inRecord.Length > 0, "the list has the record's settings", "");
+        using (Snapshot s = Snapshot.FromBytes(bare))
+        using (Edit e = Edit.FromBytes(bare))
+        {
+            foreach (SettingsReader v in new SettingsReader[] { s, e })
+            {
+                Check(!v.HasPrivateRecord, "no private record held", v.GetType().Name);
+                Check((string)v["orientation"] == "landscape", "the public part reads",
+                      v.GetType().Name);
+                foreach (Setting r in inRecord)
+                    Throws<StoreUnreachableException>(() => { var unused = v[r.Name]; },
+                                                      "a record setting without the record", r.Name);
+            }
+            Throws<StoreUnreachableException>(() => e["jpeg-quality"] = 50,
+                                              "setting a record setting without the record",
+                                              "jpeg-quality");
+            Check(e.ToBytes().SequenceEqual(bare), "a refused set changes no byte", "jpeg-quality");
+        }
+
+        Edit ended = Edit.FromBytes(devMode);
+        ended.Dispose();
+        Throws<ObjectDisposedException>(() => ended.ToBytes(), "bytes of an ended edit", "edit",
+                                        "edit of DEVMODE bytes is closed");
+    }
+
     private static void Disposed(Printer p)
     {
         Edit e = p.BeginEdit();
@@ -301,6 +410,7 @@ internal static class RoundTrip
             EditAndSnapshot(p);
             JobAndReset(p);
             Messages(p);
+            DevModeBytes(p);
             Disposed(p);
             p.DeletePaper("dotnet test paper");
             Throws<NoSuchPaperException>(() => p.DeletePaper("dotnet test paper"), "delete again",
