@@ -199,6 +199,26 @@ TEST_F(DevModeCommandsTest, ARefusedEncodeWritesNothing) {
   EXPECT_EQ(Shown(Ok({"decode", out.string()}), "page-width"), "2500");
 }
 
+// A secret's "-" reads the value from standard input; when the bytes come
+// from there too, encode refuses at once instead of taking "-" for the value.
+TEST_F(DevModeCommandsTest, ASecretFromStandardInputNeedsTheBytesFromAFile) {
+  const fs::path in = Put("in", whole_);
+  const fs::path out = dir_ / "out";
+  Ok({"encode", in.string(), "ftp-password=-", "-o", out.string()}, "s3cret\n");
+  EXPECT_EQ(Shown(Ok({"--show-secrets", "decode", out.string()}), "ftp-password"), "s3cret");
+
+  WriteFile(out, "kept");
+  const Result r = Run({"encode", "-", "ftp-password=-", "-o", out.string()}, whole_);
+  EXPECT_EQ(r.status, kUsage) << r.err;
+  EXPECT_NE(r.err.find("ftp-password=- reads the value from standard input"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_TRUE(ReadFile(out) == "kept");
+  // Only a secret reads "-" from standard input; another text takes it as it is.
+  Ok({"encode", "-", "ftp-host-name=-", "-o", out.string()}, whole_);
+  EXPECT_EQ(Shown(Ok({"decode", out.string()}), "ftp-host-name"), "-");
+}
+
 TEST_F(DevModeCommandsTest, DecodeAndEncodeNeedNoMachine) {
   const fs::path in = Put("in", whole_);
   env_["PRINTER_SETTINGS_MACHINE"] = (dir_ / "no such folder" / "machine.db").string();

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -155,7 +156,15 @@ int Encode(const EncodeOptions& given) {
     if (s.edit == nullptr) throw Failure(kExitUsage, std::string(s.name) + " is read only");
     for (const Given& g : list)
       if (g.setting == &s) throw Failure(kExitUsage, std::string(s.name) + " is given twice");
-    list.push_back({&s, a.substr(equals + 1), {}});
+    std::string text = a.substr(equals + 1);
+    // A secret's "-" reads its value from standard input, which cannot also
+    // carry the bytes.
+    if (text == "-" && s.secret && given.input.file == "-") {
+      throw Failure(kExitUsage, std::string(s.name) +
+                                    "=- reads the value from standard input, which carries the "
+                                    "DEVMODE bytes here; give the bytes as a FILE");
+    }
+    list.push_back({&s, std::move(text), {}});
   }
   if (!given.hex) RefuseBinaryToTerminal(given.output, "encode");
   const DevModeInput input = ReadDevMode(given.input.file, given.input.value);
@@ -169,7 +178,7 @@ int Encode(const EncodeOptions& given) {
                                       ": not held: the DEVMODE holds no private record of the "
                                       "driver, which keeps this setting; nothing written");
     }
-    if (g.text == "-" && g.setting->secret && given.input.file != "-") {
+    if (g.text == "-" && g.setting->secret) {
       auto line = host::ReadSecretLine(std::string(g.setting->name) + ": ");
       if (!line)
         throw Failure(kExitUsage, std::string(g.setting->name) + ": nothing on standard input");
@@ -259,7 +268,8 @@ void SetUpEncode(CLI::App& command, CommandLine& line) {
       "and no machine are needed, and no driver checks the result: apply it to a\n"
       "printer with `import --devmode` to have the driver merge it. A value that\n"
       "is refused, or a setting of the private record in bytes without it (status\n"
-      "7), writes nothing.");
+      "7), writes nothing. A secret's NAME=- reads its value from standard input\n"
+      "(without echo on a terminal), so the bytes then come from a FILE.");
   command.footer(
       "\nExamples:\n"
       "  printer-settings encode saved.devmode image-format=pdf pdf-version=7 -o job.devmode\n"
