@@ -294,6 +294,32 @@ PS_C_API int PS_CALL ps_get_text(ps_printer* printer, const char* setting, char*
  * hold), PS_E_NO_SUCH_PRINTER, PS_E_STORE_UNREACHABLE, PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_set_text(ps_printer* printer, const char* setting, const char* value);
 
+/* One value of ps_set_registry_values: the setting's name, and its value as
+ * ps_set_text takes it (UTF-8) when text is not null, else as ps_set_int
+ * takes it. */
+typedef struct ps_setting_value {
+  const char* setting;
+  const char* text;
+  int number;
+} ps_setting_value;
+
+/* ps_set_registry_values: stores `count` registry-kept settings
+ * (ps_setting_info.store PS_STORE_REGISTRY), in order, as one transaction.
+ * Every value is checked first, as ps_set_int and ps_set_text check it; a
+ * refusal stores none of them. Then they are written in one registry update
+ * span: on the stand-in machine kept in a file they are one commit, with one
+ * durable sync, which other processes see whole. Windows' registry offers
+ * no transaction: there each value is its own write, and another process
+ * may read some of them before the others are written. A field of the page
+ * header or footer is written alone, as ps_set_ writes it. After
+ * PS_E_NOT_STORED the values before the one that failed may stay written
+ * (ps_last_error_message names it). A count of 0 stores nothing.
+ * Statuses: PS_E_INVALID_ARGUMENT (printer null, values null with a count,
+ * a setting null, a setting kept in the DEVMODE, text not UTF-8), and those
+ * of ps_set_int and ps_set_text for each value. */
+PS_C_API int PS_CALL ps_set_registry_values(ps_printer* printer, const ps_setting_value* values,
+                                            size_t count);
+
 /* ---- The paper catalogue ----------------------------------------------- */
 
 typedef struct ps_paper {

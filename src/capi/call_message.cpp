@@ -79,6 +79,12 @@ int NotInDevMode(const schema::Entry& e) {
                     "the printer's own calls read and set it");
 }
 
+int NotInRegistry(const schema::Entry& e) {
+  return Refuse(PS_E_INVALID_ARGUMENT,
+                std::string(e.info.name) +
+                    ": kept in the DEVMODE, not in the registry; ps_set_ or an edit stores it");
+}
+
 int OutsideRange(const schema::Entry& e, int value) {
   return Refuse(PS_E_OUT_OF_RANGE, std::string(e.info.name) + ": " + std::to_string(value) +
                                        " is outside " + std::to_string(e.info.minimum) + ".." +

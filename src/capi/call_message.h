@@ -27,6 +27,8 @@ int UnknownSetting(const char* setting);
 int WrongType(const schema::Entry& e, const char* given);
 int ReadOnly(const schema::Entry& e);
 int NotInDevMode(const schema::Entry& e);
+// A DEVMODE-kept setting given where only registry-kept ones are taken.
+int NotInRegistry(const schema::Entry& e);
 // A number outside the entry's minimum..maximum.
 int OutsideRange(const schema::Entry& e, int value);
 // A name the enumeration does not have.

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "capi/by_name.h"
 #include "capi/capi_support.h"
 #include "capi/utf8_text.h"
 #include "devmode/devmode_target.h"
 #include "papers/paper_selection.h"
+#include "platform/scoped_update.h"
 #include "registry_prefs/page_bands.h"
 #include "schema/schema.h"
 
@@ -82,13 +84,23 @@ int ReadBandText(const ps_printer& printer, const Entry& e, std::string* text) {
   return AnsiToUtf8(std::string(field, strnlen(field, capacity)).c_str(), text);
 }
 
-int WriteBandText(const ps_printer& printer, const Entry& e, const char* utf8) {
-  std::string ansi;
-  if (const int status = Utf8ToAnsi(utf8, &ansi); status != PS_OK) return status;
-  if (ansi.size() + 1 > e.info.text_capacity) return TooLong(e, ansi.size());
+// A band text as the key holds it: in the ANSI code page, within the field.
+int BandTextToAnsi(const Entry& e, const char* utf8, std::string* ansi) {
+  if (const int status = Utf8ToAnsi(utf8, ansi); status != PS_OK) return status;
+  if (ansi->size() + 1 > e.info.text_capacity) return TooLong(e, ansi->size());
+  return PS_OK;
+}
+
+int WriteAnsiBandText(const ps_printer& printer, const Entry& e, const std::string& ansi) {
   return prefs::WriteBandText(printer.name, BandOf(e), e.access == Access::BandFont, ansi.c_str())
              ? PS_OK
              : PS_E_NOT_STORED;
+}
+
+int WriteBandText(const ps_printer& printer, const Entry& e, const char* utf8) {
+  std::string ansi;
+  if (const int status = BandTextToAnsi(e, utf8, &ansi); status != PS_OK) return status;
+  return WriteAnsiBandText(printer, e, ansi);
 }
 
 // ---- DEVMODE-kept settings ----------------------------------------------------
@@ -148,6 +160,76 @@ class PrinterPlace final : public Place {
  private:
   const ps_printer* printer_;
 };
+
+// ---- Several registry-kept settings, one span --------------------------------
+
+// One registry-kept value, checked as the printer's own setter checks it and
+// not yet written: a number, or a band text in the ANSI code page.
+struct RegistryWrite {
+  const Entry* entry;
+  bool text;
+  int number;
+  std::string ansi;
+};
+
+// Takes registry-kept values only, checks each and keeps it for Store.
+class RegistryValues final : public Place {
+ public:
+  explicit RegistryValues(const ps_printer* printer) : printer_(printer) {}
+
+  bool Present() const override { return printer_ != nullptr; }
+  const ps_printer& Printer() const override { return *printer_; }
+  int Admit(const Entry& e) const override {
+    return e.info.store == PS_STORE_REGISTRY ? PS_OK : NotInRegistry(e);
+  }
+  // Setters of registry-kept settings neither read nor reach the DEVMODE.
+  int ReadNumber(const Entry&, int*) override { return PS_E_INVALID_ARGUMENT; }
+  int ReadText(const Entry&, std::string*) override { return PS_E_INVALID_ARGUMENT; }
+  int Put(const edit::SettingChange&, int) override { return PS_E_INVALID_ARGUMENT; }
+
+  int WriteRegistryNumber(const Entry& e, int value) override {
+    writes_.push_back({&e, false, value, {}});
+    return PS_OK;
+  }
+  int WriteRegistryText(const Entry& e, const char* utf8) override {
+    std::string ansi;
+    if (const int status = BandTextToAnsi(e, utf8, &ansi); status != PS_OK) return status;
+    writes_.push_back({&e, true, 0, std::move(ansi)});
+    return PS_OK;
+  }
+
+  // Writes every value kept, in order, in one registry update span; stops
+  // at the first that fails.
+  int Store() {
+    platform::ScopedRegistryUpdate update;
+    if (!update.Begun()) return PS_E_NOT_STORED;
+    for (const RegistryWrite& w : writes_) {
+      const int status = w.text ? WriteAnsiBandText(*printer_, *w.entry, w.ansi)
+                                : capi::WriteRegistryNumber(*printer_, *w.entry, w.number);
+      if (status != PS_OK)
+        return Refuse(status, std::string(w.entry->info.name) + ": " + ps_error_text(status) +
+                                  "; the values before it stay written");
+    }
+    return update.End() ? PS_OK : PS_E_NOT_STORED;
+  }
+
+ private:
+  const ps_printer* printer_;
+  std::vector<RegistryWrite> writes_;
+};
+
+int SetRegistryValues(ps_printer* printer, const ps_setting_value* values, size_t count) {
+  if (printer == nullptr || (values == nullptr && count > 0)) return PS_E_INVALID_ARGUMENT;
+  RegistryValues place(printer);
+  // Every value is checked before any is written.
+  for (size_t i = 0; i < count; ++i) {
+    const ps_setting_value& v = values[i];
+    const int status = v.text != nullptr ? SetText(place, v.setting, v.text)
+                                         : SetNumber(place, v.setting, Call::Int, v.number);
+    if (status != PS_OK) return status;
+  }
+  return place.Store();
+}
 
 }  // namespace
 }  // namespace ps::capi
@@ -213,6 +295,11 @@ int PS_CALL ps_set_text(ps_printer* printer, const char* setting, const char* va
         return ps::capi::SetText(place, setting, value);
       },
       setting);
+}
+
+int PS_CALL ps_set_registry_values(ps_printer* printer, const ps_setting_value* values,
+                                   size_t count) {
+  return Guarded([&] { return ps::capi::SetRegistryValues(printer, values, count); });
 }
 
 int PS_CALL ps_select_paper(ps_printer* printer, const char* name) {

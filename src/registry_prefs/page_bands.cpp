@@ -3,6 +3,7 @@
 // 64-bit view.
 #include <cstring>
 
+#include "platform/scoped_update.h"
 #include "printer_settings.h"
 #include "registry_prefs/page_bands.h"
 #include "registry_prefs/prefs_paths.h"
@@ -76,6 +77,10 @@ bool WriteBandText(const char* printer, Band which, bool fontName, const char* t
 bool WriteBand(const char* printer, Band which, const char* content, const char* fontName,
                const short (&numbers)[3]) {
   const BandKey& band = KeyOf(which);
+  // The record is one registry span: on a machine that keeps spans whole,
+  // its five values are kept together.
+  platform::ScopedRegistryUpdate update;
+  if (!update.Begun()) return false;
   RegKey key(platform::kHkeyCurrentUser);
   if (!OpenForWrite(printer, which, key)) return false;
   // Every value is written, whichever failed before it.
@@ -87,7 +92,7 @@ bool WriteBand(const char* printer, Band which, const char* content, const char*
   stored &= key.WriteString(kContentName, TextOrEmpty(content));
   stored &= key.WriteString(kFontNameName, TextOrEmpty(fontName));
   key.Close();
-  return stored;
+  return update.End() && stored;
 }
 
 }  // namespace ps::prefs

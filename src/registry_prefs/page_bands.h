@@ -30,9 +30,11 @@ enum class PrefsRead {
 // leaves its field as it was, and so does a value of more than 521 bytes; a
 // text is cut to fit its field.
 PrefsRead ReadBand(const char* printer, Band band, const BandFields& fields);
-// Writes the five values, creating the key if needed; a null text is stored
-// as an empty one. False when the key cannot be opened or created or a value
-// cannot be written (the values before it stay written).
+// Writes the five values in one registry update span, creating the key if
+// needed; a null text is stored as an empty one. False when the key cannot
+// be opened or created, a value cannot be written, or the span's end did not
+// keep them (where the registry keeps no spans, as on Windows, the values
+// written before a failure stay written).
 bool WriteBand(const char* printer, Band band, const char* content, const char* fontName,
                const short (&numbers)[3]);
 

@@ -314,6 +314,13 @@ std::vector<CFunction> EveryCFunction() {
        [](CObjects& o) { return ps_set_int(o.printer, "page-width", 1234); }},
       {"ps_get_bool", [](CObjects& o) { return ps_get_bool(o.printer, "force-excel-page", &n); }},
       {"ps_set_bool", [](CObjects& o) { return ps_set_bool(o.printer, "force-excel-page", 1); }},
+      {"ps_set_registry_values",
+       [](CObjects& o) {
+         const ps_setting_value values[] = {{"header-text", "head", 0},
+                                            {"footer-font-size", nullptr, 9},
+                                            {"force-excel-page", nullptr, 1}};
+         return ps_set_registry_values(o.printer, values, std::size(values));
+       }},
       {"ps_get_text",
        [](CObjects& o) {
          return ps_get_text(o.printer, "image-file-name", text, sizeof text, &needed);

@@ -269,6 +269,52 @@ TEST_F(CApiSimTest, PageBandsAsWholeRecords) {
   EXPECT_EQ(ps_set_page_band(p, 2, &band), PS_E_INVALID_ARGUMENT);
 }
 
+TEST_F(CApiSimTest, RegistryValuesAreStoredTogetherOrRefusedWithNoneWritten) {
+  ps_printer* p = Open();
+  const std::string header = std::string("Software\\") + kPrinter + "\\PageHeader";
+  ASSERT_EQ(ps_set_text(p, "header-font", "Kept"), PS_OK);
+  const ps_setting_value values[] = {{"header-text", "Top", 0},
+                                     {"footer-left-margin", nullptr, -4},
+                                     {"force-excel-page", nullptr, 1}};
+  ASSERT_EQ(ps_set_registry_values(p, values, std::size(values)), PS_OK);
+  tagPageHeader h;
+  ASSERT_TRUE(CPrinterSettings(kPrinter).GetPageHeader(h));
+  EXPECT_STREQ(h.content, "Top");
+  EXPECT_STREQ(h.fontName, "Kept");  // a field not given stays
+  tagPageFooter f;
+  ASSERT_TRUE(CPrinterSettings(kPrinter).GetPageFooter(f));
+  EXPECT_EQ(f.leftMargin, -4);
+  EXPECT_TRUE(CPrinterSettings(kPrinter).GetForceExcelPage());
+  EXPECT_EQ(ps_set_registry_values(p, nullptr, 0), PS_OK);
+
+  struct Refusal {
+    const char* what;
+    ps_setting_value bad;
+    int status;
+  };
+  const Refusal refusals[] = {
+      {"a DEVMODE setting", {"jpeg-quality", nullptr, 50}, PS_E_INVALID_ARGUMENT},
+      {"no such setting", {"header-colour", nullptr, 1}, PS_E_NO_SUCH_SETTING},
+      {"a null name", {nullptr, nullptr, 1}, PS_E_INVALID_ARGUMENT},
+      {"a number for a text", {"footer-text", nullptr, 1}, PS_E_WRONG_TYPE},
+      {"beyond 16 bits", {"header-font-size", nullptr, 40000}, PS_E_OUT_OF_RANGE},
+      {"too long", {"header-font", "fifty-six bytes and more, far more than a font name holds",
+                    0}, PS_E_OUT_OF_RANGE},
+      {"not UTF-8", {"header-text", "\xFF", 0}, PS_E_INVALID_ARGUMENT},
+  };
+  for (const Refusal& r : refusals) {
+    // The good value comes first: the refusal after it stores it neither.
+    const ps_setting_value both[] = {{"header-text", "Never", 0}, r.bad};
+    EXPECT_EQ(ps_set_registry_values(p, both, 2), r.status) << r.what;
+    EXPECT_NE(std::string(ps_last_error_message()), "") << r.what;
+    ASSERT_TRUE(CPrinterSettings(kPrinter).GetPageHeader(h));
+    EXPECT_STREQ(h.content, "Top") << r.what;
+  }
+  EXPECT_EQ(ps_set_registry_values(nullptr, values, 1), PS_E_INVALID_ARGUMENT);
+  EXPECT_EQ(ps_set_registry_values(p, nullptr, 1), PS_E_INVALID_ARGUMENT);
+  EXPECT_TRUE(machine_.KeyExists(sim::Hive::CurrentUser, sim::View::Default, header));
+}
+
 // The schema's record entries and the record's layout are one list: each
 // entry's capacity and clamp are those of its field and row, and setting
 // one through the C interface writes exactly its field's bytes.

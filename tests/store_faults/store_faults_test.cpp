@@ -550,6 +550,34 @@ TEST_F(StoreFaultsTest, AChangeMakesOneDurableSyncAndAReadNone) {
       // records the custom size (width and height, on the machine's key).
       {"a paper query that records the custom size",
        [] { CPrinterSettings(kPrinter).QueryCustomPaper("Label"); }, 1},
+      // The header's five values are one record.
+      {"a page header", [] { CPrinterSettings(kPrinter).SetPageHeader("Head", 10, "Arial", 5, 7); },
+       1},
+      {"a page footer through the C interface",
+       [] {
+         ps_printer* printer = nullptr;
+         ASSERT_EQ(ps_open(kPrinter, &printer), PS_OK);
+         ps_page_band band{};
+         std::strcpy(band.content, "Foot");
+         band.font_size = 9;
+         EXPECT_EQ(ps_set_page_band(printer, PS_BAND_FOOTER, &band), PS_OK);
+         ps_close(printer);
+       },
+       1},
+      // What a command setting one DEVMODE value and three registry-kept ones
+      // makes: the DEVMODE's commit, then one for the registry's values.
+      {"one DEVMODE value, then three registry-kept values",
+       [] {
+         ps_printer* printer = nullptr;
+         ASSERT_EQ(ps_open(kPrinter, &printer), PS_OK);
+         EXPECT_EQ(ps_set_int(printer, "jpeg-quality", 66), PS_OK);
+         const ps_setting_value values[] = {{"header-text", "Top", 0},
+                                            {"footer-font-size", nullptr, 8},
+                                            {"force-excel-page", nullptr, 1}};
+         EXPECT_EQ(ps_set_registry_values(printer, values, std::size(values)), PS_OK);
+         ps_close(printer);
+       },
+       2},
   };
   std::string error;
   auto store = MachineStore::Open(NewFile(0), &error);
