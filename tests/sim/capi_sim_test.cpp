@@ -298,8 +298,9 @@ TEST_F(CApiSimTest, RegistryValuesAreStoredTogetherOrRefusedWithNoneWritten) {
       {"a null name", {nullptr, nullptr, 1}, PS_E_INVALID_ARGUMENT},
       {"a number for a text", {"footer-text", nullptr, 1}, PS_E_WRONG_TYPE},
       {"beyond 16 bits", {"header-font-size", nullptr, 40000}, PS_E_OUT_OF_RANGE},
-      {"too long", {"header-font", "fifty-six bytes and more, far more than a font name holds",
-                    0}, PS_E_OUT_OF_RANGE},
+      {"too long",
+       {"header-font", "fifty-six bytes and more, far more than a font name holds", 0},
+       PS_E_OUT_OF_RANGE},
       {"not UTF-8", {"header-text", "\xFF", 0}, PS_E_INVALID_ARGUMENT},
   };
   for (const Refusal& r : refusals) {

@@ -8,6 +8,7 @@
 #include "host.h"
 #include "messages.h"
 #include "printer_settings.h"
+#include "printer_settings_c.h"
 #include "values.h"
 
 namespace pstool {
@@ -77,26 +78,38 @@ Before SideEffectsBefore(Session& session, const Setting& s, const std::vector<A
   return before;
 }
 
-// Reads a setting back once it was stored: what the printer kept, a clamp,
-// and what the value changed beside it. was: the value before the set;
-// driverChanged: whether the driver's merge changed a value of the commit.
-void ReadBack(Session& session, Outcome& o, const Value& was, const Before& before,
-              bool driverChanged = false) {
+// What a commit said of the values it stored.
+struct Committed {
+  // The store kept what was committed.
+  bool kept = true;
+  // The driver's merge changed a value of the commit.
+  bool driverChanged = false;
+  // Why the store did not keep it.
+  std::string why = {};
+};
+
+// Reads a setting back once it was committed: what the printer kept, a
+// clamp, and what the value changed beside it.
+void ReadBack(Session& session, Outcome& o, const Before& before, const Committed& commit) {
   const Setting& s = *o.setting;
   if (s.kind == Kind::Paper) session.ForgetPapers();
+  const Value expected = Expected(s, o.requested);
   o.stored = session.Get(s);
-  o.ok = Same(s, o.stored, Expected(s, o.requested));
+  o.ok = Same(s, o.stored, expected);
   const bool showSecrets = session.options().showSecrets;
-  if (!o.ok && (driverChanged || Same(s, o.stored, was))) {
-    o.reason = "the printer kept " + Display(s, o.stored, showSecrets, session.papers());
+  if (!o.ok && commit.kept && !commit.driverChanged) {
+    // The store kept this value as given, so another writer changed it
+    // between the commit and this read: it was stored all the same.
+    o.ok = true;
+    o.changedSince = Display(s, o.stored, showSecrets, session.papers());
+    o.stored = expected;
+  } else if (!o.ok && !commit.kept) {
+    o.reason = commit.why;
   } else if (!o.ok) {
-    // Neither this value nor the one before: another process (or the
-    // printer) changed it between the set and the read-back.
-    o.reason = "the value changed meanwhile: it read " +
-               Display(s, was, showSecrets, session.papers()) + " before and reads " +
-               Display(s, o.stored, showSecrets, session.papers()) + " now";
-  } else if (auto note = ClampNote(s, o.requested)) {
-    o.notes.push_back(*note);
+    o.reason = "the printer kept " + Display(s, o.stored, showSecrets, session.papers());
+  }
+  if (o.ok) {
+    if (auto note = ClampNote(s, o.requested)) o.notes.push_back(*note);
   }
   for (const auto& [effect, old] : before) {
     const Setting& affected = *FindSetting(effect->affected);
@@ -129,12 +142,11 @@ std::string Names(const std::vector<Outcome>& outcomes) {
 
 namespace {
 
-// What Apply gathers for each DEVMODE value it set: the value before, and
-// the side effects' values before, for the read-back after the commit.
+// What Apply gathers for each DEVMODE value it set: the side effects'
+// values before, for the read-back after the commit.
 struct EditProgress {
   std::vector<Outcome> outcomes;
   std::vector<Before> befores;
-  std::vector<Value> wases;
 };
 
 // An import leaves alone a value already in place; the outcome says so.
@@ -151,7 +163,7 @@ bool SetOnEdit(Session& session, CPrinterSettingsEdit& edit, const std::vector<A
                const Assignment& a, Outcome o, EditProgress& pending) {
   const Setting& s = *a.setting;
   pending.befores.push_back(SideEffectsBefore(session, s, list));
-  pending.wases[pending.outcomes.size()] = o.before = o.stored;
+  o.before = o.stored;
   s.edit(edit, a.value);
   const Value held = s.view(edit);
   bool took = true;
@@ -177,8 +189,8 @@ bool CommitAndReadBack(Session& session, CPrinterSettingsEdit& edit, EditProgres
     case COMMIT_NOTHING_SET:
       for (std::size_t i = 0; i < outcomes.size(); ++i) {
         if (outcomes[i].unchanged || !outcomes[i].ok) continue;
-        ReadBack(session, outcomes[i], pending.wases[i], pending.befores[i],
-                 result.driverChangedCount > 0);
+        ReadBack(session, outcomes[i], pending.befores[i],
+                 Committed{.kept = true, .driverChanged = result.driverChangedCount > 0});
       }
       return true;
     case COMMIT_STORE_FAILED:
@@ -247,9 +259,30 @@ bool SetDevModeValues(Session& session, const std::vector<Assignment>& list, App
   return CommitAndReadBack(session, edit, pending);
 }
 
-// Each registry-kept value, its own commit, once the DEVMODE is stored.
+// Stores the registry-kept values in one call of the library, one commit:
+// PS_OK, or the status and the library's account of it.
+Committed StoreRegistryValues(Session& session, const std::vector<Assignment>& values) {
+  std::vector<ps_setting_value> given;
+  for (const Assignment& a : values)
+    given.push_back({a.setting->name,
+                     a.setting->kind == Kind::Text ? a.value.text.c_str() : nullptr,
+                     static_cast<int>(a.value.number)});
+  ps_printer* printer = nullptr;
+  int status = ps_open(session.name().c_str(), &printer);
+  if (status == PS_OK) status = ps_set_registry_values(printer, given.data(), given.size());
+  const std::string why = ps_last_error_message();
+  ps_close(printer);
+  if (status == PS_OK) return {};
+  return {.kept = false, .why = "not stored: " + (why.empty() ? ps_error_text(status) : why)};
+}
+
+// The registry-kept values, once the DEVMODE is stored: checked beforehand
+// like the others, then one commit and each read back.
 void SetRegistryValues(Session& session, const std::vector<Assignment>& list, ApplyMode mode,
                        bool devModeStored, std::vector<Outcome>& outcomes) {
+  std::vector<Assignment> toStore;
+  std::vector<Outcome> stored;
+  std::vector<Before> befores;
   for (const auto& a : list) {
     const Setting& s = *a.setting;
     if (s.view != nullptr) continue;
@@ -266,11 +299,16 @@ void SetRegistryValues(Session& session, const std::vector<Assignment>& list, Ap
       continue;
     }
     Outcome o{&s, a.value, now, true, false, {}, {}};
-    const Before before = SideEffectsBefore(session, s, list);
-    const Value was = o.before = o.stored;
-    s.set(session.printer(), a.value);
-    ReadBack(session, o, was, before);
-    outcomes.push_back(std::move(o));
+    o.before = now;
+    befores.push_back(SideEffectsBefore(session, s, list));
+    toStore.push_back(a);
+    stored.push_back(std::move(o));
+  }
+  if (toStore.empty()) return;
+  const Committed commit = StoreRegistryValues(session, toStore);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    ReadBack(session, stored[i], befores[i], commit);
+    outcomes.push_back(std::move(stored[i]));
   }
 }
 
@@ -280,7 +318,6 @@ std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, Apply
   Order(list);
   if (mode == ApplyMode::kCommand) CheckAll(session, list);
   EditProgress pending;
-  pending.wases.resize(list.size());
   const bool anyDevMode = std::any_of(
       list.begin(), list.end(), [](const Assignment& a) { return a.setting->view != nullptr; });
   const bool devModeStored = !anyDevMode || SetDevModeValues(session, list, mode, pending);
@@ -315,6 +352,8 @@ void PrintReportJson(Session& session, const std::vector<Outcome>& outcomes) {
     stored[s.name] = ToJson(s, o.stored, secrets, session.papers());
     std::vector<std::string> said = o.notes;
     if (o.unchanged) said.emplace_back("unchanged");
+    if (!o.changedSince.empty())
+      said.push_back("then changed by another writer: it reads " + o.changedSince + " now");
     if (!said.empty()) notes[s.name] = said;
   }
   PrintJson("set", {{"printer", session.name()},
@@ -325,7 +364,17 @@ void PrintReportJson(Session& session, const std::vector<Outcome>& outcomes) {
 
 }  // namespace
 
+void WarnChangedSince(Session& session, const std::vector<Outcome>& outcomes) {
+  for (const auto& o : outcomes) {
+    if (!o.ok || o.changedSince.empty()) continue;
+    Warn(std::string(o.setting->name) + ": " +
+         Display(*o.setting, o.stored, session.options().showSecrets, session.papers()) +
+         " stored, then changed by another writer: it reads " + o.changedSince + " now");
+  }
+}
+
 int Report(Session& session, const std::vector<Outcome>& outcomes) {
+  WarnChangedSince(session, outcomes);
   bool failed = false;
   for (const auto& o : outcomes) {
     if (!o.ok) failed = true;

@@ -28,6 +28,9 @@ struct Outcome {
   std::vector<std::string> notes;
   std::string reason;  // why it was not stored
   Value before = {};   // what the printer held before
+  // Stored, then changed by another writer before the read-back: what it
+  // reads now, as shown.
+  std::string changedSince = {};
 };
 
 enum class ApplyMode {
@@ -45,8 +48,12 @@ std::vector<Outcome> Apply(Session& session, std::vector<Assignment> list, Apply
 // One line of what was stored: "name = value (notes)".
 void PrintStored(Session& session, const Outcome& o);
 
-// Prints what was stored, one line each, and warns of what was not;
-// returns the exit status.
+// A notice on standard error for each value stored and then changed by
+// another writer before it was read back.
+void WarnChangedSince(Session& session, const std::vector<Outcome>& outcomes);
+
+// Prints what was stored, one line each, and warns of what was not (and of
+// what another writer changed since); returns the exit status.
 int Report(Session& session, const std::vector<Outcome>& outcomes);
 
 }  // namespace pstool

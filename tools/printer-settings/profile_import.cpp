@@ -325,6 +325,7 @@ int Import(const GlobalOptions& options, const ImportArguments& given) {
     }
   }
   const auto outcomes = Apply(session, settings.now, ApplyMode::kImport);
+  WarnChangedSince(session, outcomes);
   const bool asJson = options.json;
   for (const auto& o : outcomes) {
     // A value stored otherwise than the profile has it (clamped, or another
