@@ -24,6 +24,12 @@
 //   still be lost (the later store wins). The stand-in also serialises the
 //   finding and writing of a new paper's id; on Windows two AddCustomPaper
 //   calls at once can still hand out one id.
+// - SetPageHeader and SetPageFooter write the record's five values in one
+//   registry update span: on the stand-in machine one commit, which other
+//   processes see whole. Windows' registry has no transaction the library
+//   may use, so there each value is its own write: a reader may see some of
+//   the five values new and the others old, and a writer of the same record
+//   at the same time may leave a mix of both records' values.
 // - String getters return a pointer to a 260-byte buffer of the library's,
 //   one per getter and shared by all objects; the text stays valid until the
 //   same getter is called again. Calls of one string getter from several

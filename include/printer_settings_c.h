@@ -28,7 +28,8 @@
  * - Every setter is one transaction, as a C++ member is: it reads the store,
  *   changes the one value and stores it before it returns. A field of the
  *   page header or footer is written alone, so that writers of the band's
- *   other fields lose nothing.
+ *   other fields lose nothing. ps_set_registry_values stores several
+ *   registry-kept settings as one transaction.
  * - No C++ exception leaves these functions.
  *
  * Where the C interface differs from the C++ members: a value the library
@@ -375,7 +376,9 @@ typedef struct ps_page_band {
  * Statuses: PS_E_INVALID_ARGUMENT (a null argument, a band neither
  * PS_BAND_HEADER nor PS_BAND_FOOTER), PS_E_STORE_UNREACHABLE. */
 PS_C_API int PS_CALL ps_get_page_band(ps_printer* printer, int band, ps_page_band* value);
-/* ps_set_page_band: writes all five values.
+/* ps_set_page_band: writes all five values, in one registry update span as
+ * ps_set_registry_values writes its values (one commit on the stand-in
+ * machine; on Windows each value its own write).
  * Statuses: PS_E_INVALID_ARGUMENT (a null argument, an unknown band, texts
  * without a terminator or not UTF-8), PS_E_OUT_OF_RANGE (a number beyond 16
  * bits signed, a text too long for the key), PS_E_NOT_REPRESENTABLE,

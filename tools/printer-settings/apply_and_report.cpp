@@ -390,8 +390,8 @@ int Report(Session& session, const std::vector<Outcome>& outcomes) {
   try {
     host::CheckStore();
   } catch (const Failure& f) {
-    // The registry-kept values are each their own commit: those stored
-    // before the failure stay, as do the DEVMODE values.
+    // The registry-kept values are a commit of their own after the
+    // DEVMODE's: the DEVMODE values stay stored when it failed.
     std::vector<std::string> lost;
     for (const auto& o : outcomes) {
       if (!o.ok) lost.push_back(o.setting->name);

@@ -222,8 +222,13 @@ void SetUpSet(CLI::App& command, CommandLine& line) {
       "table below (color-depth before compression, page-size before page-width).\n"
       "The DEVMODE values are one commit: all are stored or none (when the printer\n"
       "cannot take one, or its driver refuses them). The header, footer and\n"
-      "force-excel-page values live in the registry: each is its own commit, made\n"
-      "after the DEVMODE values were stored, and none is made when they were not");
+      "force-excel-page values live in the registry: they are one second commit,\n"
+      "made after the DEVMODE values were stored, and not made when they were not.\n"
+      "A set is stored partly only when that second commit fails: its DEVMODE\n"
+      "values stay stored, and the registry's are named as not stored (on Windows,\n"
+      "whose registry writes them one by one, those written before the failure\n"
+      "are shown as stored). A value stored and then changed by another writer\n"
+      "before it was read back is stored: a notice says what it reads now");
   auto assignments = std::make_shared<std::vector<std::string>>();
   command.add_option("NAME=VALUE", *assignments, "settings and their values")->required();
   command.add_flag("--json", line.options.json, "report as JSON");
