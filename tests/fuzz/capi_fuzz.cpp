@@ -395,6 +395,22 @@ struct Session {
               (std::memchr(value.content, 0, sizeof value.content) == nullptr ||
                std::memchr(value.font_name, 0, sizeof value.font_name) == nullptr))
             Fail("ps_get_page_band: a text not terminated");
+        } else if (in.Byte() & 1) {
+          // Up to three settings, any names, texts or numbers: all or none
+          // stored when one is refused.
+          std::string texts[3];
+          ps_setting_value values[3] = {};
+          const std::size_t count = in.Byte() % 4;
+          for (std::size_t i = 0; i < count; ++i) {
+            values[i].setting = NameFrom(in);
+            if (in.Byte() & 1) {
+              texts[i] = in.Text();
+              values[i].text = texts[i].c_str();
+            }
+            values[i].number = in.Number();
+          }
+          Storing("ps_set_registry_values",
+                  [&] { return ps_set_registry_values(printer, values, count); });
         } else {
           ps_page_band value{};
           const std::string content = in.Text();
