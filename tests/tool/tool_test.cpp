@@ -150,6 +150,17 @@ TEST_F(ToolTest, EverySettingOfTheLibraryShowsInTheTool) {
     for (const auto& [name, value] : settings.items()) shown.insert(name);
   }
   EXPECT_EQ(shown, schema);
+  // Each is asked for by name, and the help of set lists it.
+  std::vector<std::string> get = {"get", "--json"};
+  get.insert(get.end(), schema.begin(), schema.end());
+  std::set<std::string> got;
+  const json values = json::parse(Ok(get));
+  for (const auto& [name, value] : values.items())
+    if (name != "printer-settings-get") got.insert(name);
+  EXPECT_EQ(got, schema);
+  const std::string help = Ok({"set", "--help"});
+  for (const std::string& name : schema)
+    EXPECT_NE(help.find("\n  " + name + "\n"), std::string::npos) << name;
 }
 
 TEST_F(ToolTest, ValuesAreTakenByNameInAnyCaseOrByNumber) {

@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
-#include <memory>
 
 #include "exit_status.h"
+#include "printer_handle.h"
 #include "printer_settings_c.h"
 
 namespace pstool {
@@ -29,11 +29,6 @@ constexpr std::size_t kBuiltInCount = std::size(kBuiltIns);
 constexpr std::size_t kFirstRoom = 256;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-struct ClosePrinter {
-  void operator()(ps_printer* p) const { ps_close(p); }
-};
-using PrinterHandle = std::unique_ptr<ps_printer, ClosePrinter>;
 
 std::vector<Paper> BuiltInsAlone() {
   std::vector<Paper> papers;

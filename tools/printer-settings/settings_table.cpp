@@ -1,13 +1,16 @@
-// The settings table: one row per getter/setter pair of CPrinterSettings,
-// with what the command line adds (group, help wording where it has its own).
-// What a setting is (type, named values, range, clamp, text capacity,
-// secret) comes from the library's schema.
+// The settings table: the schema's settings, each with the tool's row where
+// it has one (group, help wording where it has its own, the C++ members that
+// read and set it). What a setting is (type, named values, range, clamp,
+// text capacity, secret) comes from the library's schema.
 #include "settings_table.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include "host.h"
+#include "printer_handle.h"
 #include "printer_settings.h"
 #include "printer_settings_c.h"
 
@@ -22,19 +25,6 @@ Value Ansi(const char* text) {
 // Texts are checked before any setter runs, so the conversion succeeds here.
 std::string Lib(const Value& v) { return host::ToLibrary(v.text).value_or(std::string()); }
 int Int(const Value& v) { return static_cast<int>(v.number); }
-
-// One row: the command line's own part of a setting.
-struct Row {
-  const char* name;            // the schema's name
-  const char* group;           // Group id
-  const char* help = nullptr;  // the schema's description when null
-  Value (*get)(CPrinterSettings&) = nullptr;
-  Value (*band)(const PageBands&) = nullptr;               // header and footer fields
-  Value (*view)(const CPrinterSettingsView&) = nullptr;    // DEVMODE settings only
-  void (*set)(CPrinterSettings&, const Value&) = nullptr;  // null: read-only
-  void (*edit)(CPrinterSettingsEdit&, const Value&) = nullptr;
-  std::optional<std::string> (*check)(const Value&, const InEffect&) = nullptr;
-};
 
 // The named values of a setting of the library's schema.
 std::span<const Named> NamesOf(const char* setting);
@@ -99,20 +89,47 @@ namespace {
 std::string Field(const char* text, std::size_t size) {
   return std::string(text, strnlen(text, size));
 }
-// One header or footer field through the C interface's setter of that name,
-// which writes the one value alone: a writer of another field of the band
-// loses nothing. A failure shows in the read-back.
-void PutField(CPrinterSettings& p, const char* setting, const Value& v, Kind kind) {
+
+// ---- Settings by name through the C interface ------------------------------
+
+// The object's printer as the C interface opens it; null when it cannot.
+PrinterHandle Open(CPrinterSettings& p) {
   const char* printer = p.GetPrinterName();
   ps_printer* handle = nullptr;
   if (printer == nullptr ||
       ps_open(host::FromLibrary(printer, host::GetterCodePage::Ansi).c_str(), &handle) != PS_OK)
-    return;
-  if (kind == Kind::Text)
-    ps_set_text(handle, setting, v.text.c_str());
+    return nullptr;
+  return PrinterHandle(handle);
+}
+
+// One setting through the C interface's setter of that name, one
+// transaction that writes the one value alone (a writer of another field of
+// a header or footer loses nothing). A failure shows in the read-back.
+void PutByName(CPrinterSettings& p, const char* setting, const Value& v, Kind kind) {
+  const PrinterHandle handle = Open(p);
+  if (handle == nullptr) return;
+  // A paper given by name is chosen by name, one given by id by id.
+  if (kind == Kind::Text || (kind == Kind::Paper && !v.text.empty()))
+    ps_set_text(handle.get(), setting, v.text.c_str());
   else
-    ps_set_int(handle, setting, Int(v));
-  ps_close(handle);
+    ps_set_int(handle.get(), setting, Int(v));
+}
+
+// One setting through the C interface's getter of that name: its number, or
+// its text as UTF-8; an empty value when the read is refused.
+Value GetByName(CPrinterSettings& p, const char* setting, Kind kind) {
+  const PrinterHandle handle = Open(p);
+  if (handle == nullptr) return {};
+  if (kind != Kind::Text) {
+    int number = 0;
+    return ps_get_int(handle.get(), setting, &number) == PS_OK ? Num(number) : Value{};
+  }
+  std::size_t needed = 0;
+  if (ps_get_text(handle.get(), setting, nullptr, 0, &needed) != PS_E_BUFFER_TOO_SMALL) return {};
+  std::string text(needed, '\0');
+  if (ps_get_text(handle.get(), setting, text.data(), text.size(), &needed) != PS_OK) return {};
+  text.resize(std::strlen(text.c_str()));
+  return Value{0, text};
 }
 
 // ---- The table --------------------------------------------------------------
@@ -326,43 +343,43 @@ const Row kRows[] = {
     {.name = "header-text",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.header.content, 260).c_str())),
-     .set = REG_SET(PutField(p, "header-text", v, Kind::Text))},
+     .set = REG_SET(PutByName(p, "header-text", v, Kind::Text))},
     {.name = "header-font",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.header.fontName, 56).c_str())),
-     .set = REG_SET(PutField(p, "header-font", v, Kind::Text))},
+     .set = REG_SET(PutByName(p, "header-font", v, Kind::Text))},
     {.name = "header-font-size",
      .group = "page-text",
      .band = BAND_GET(Num(b.header.fontSize)),
-     .set = REG_SET(PutField(p, "header-font-size", v, Kind::Integer))},
+     .set = REG_SET(PutByName(p, "header-font-size", v, Kind::Integer))},
     {.name = "header-left-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.header.leftMargin)),
-     .set = REG_SET(PutField(p, "header-left-margin", v, Kind::Integer))},
+     .set = REG_SET(PutByName(p, "header-left-margin", v, Kind::Integer))},
     {.name = "header-top-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.header.topMargin)),
-     .set = REG_SET(PutField(p, "header-top-margin", v, Kind::Integer))},
+     .set = REG_SET(PutByName(p, "header-top-margin", v, Kind::Integer))},
     {.name = "footer-text",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.footer.content, 260).c_str())),
-     .set = REG_SET(PutField(p, "footer-text", v, Kind::Text))},
+     .set = REG_SET(PutByName(p, "footer-text", v, Kind::Text))},
     {.name = "footer-font",
      .group = "page-text",
      .band = BAND_GET(Ansi(Field(b.footer.fontName, 56).c_str())),
-     .set = REG_SET(PutField(p, "footer-font", v, Kind::Text))},
+     .set = REG_SET(PutByName(p, "footer-font", v, Kind::Text))},
     {.name = "footer-font-size",
      .group = "page-text",
      .band = BAND_GET(Num(b.footer.fontSize)),
-     .set = REG_SET(PutField(p, "footer-font-size", v, Kind::Integer))},
+     .set = REG_SET(PutByName(p, "footer-font-size", v, Kind::Integer))},
     {.name = "footer-left-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.footer.leftMargin)),
-     .set = REG_SET(PutField(p, "footer-left-margin", v, Kind::Integer))},
+     .set = REG_SET(PutByName(p, "footer-left-margin", v, Kind::Integer))},
     {.name = "footer-bottom-margin",
      .group = "page-text",
      .band = BAND_GET(Num(b.footer.bottomMargin)),
-     .set = REG_SET(PutField(p, "footer-bottom-margin", v, Kind::Integer))},
+     .set = REG_SET(PutByName(p, "footer-bottom-margin", v, Kind::Integer))},
     {.name = "force-excel-page",
      .group = "page-text",
      .get = REG_GET(Num(p.GetForceExcelPage())),
@@ -393,48 +410,90 @@ Kind KindOf(int type) {
   }
 }
 
-// The rows completed from the schema, built once. A row whose name the
-// schema lacks is left out (the tool's tests check that none is).
-struct Table {
-  std::vector<std::vector<Named>> names;
-  std::vector<Setting> settings;
+// Where a setting without a row is shown, by its store.
+constexpr Group kUnlistedGroups[] = {
+    {"other-devmode", "Other DEVMODE settings"},
+    {"other-record", "Other settings of the private record", true},
+    {"other-registry", "Other registry settings"},
 };
 
-const Table& TheTable() {
-  static const Table table = [] {
-    Table t;
-    t.names.reserve(std::size(kRows));
-    for (const Row& row : kRows) {
-      const ps_setting_info* info = ps_schema_find(row.name);
-      if (info == nullptr) continue;
-      std::vector<Named>& names = t.names.emplace_back();
-      for (unsigned i = 0; i < info->value_count; ++i)
-        names.push_back({info->values[i].name, info->values[i].value});
-      Setting s{.name = row.name,
-                .group = row.group,
-                .kind = KindOf(info->type),
-                .help = row.help != nullptr ? row.help : info->description};
-      s.names = names;
-      s.min = info->minimum;
-      s.max = info->maximum;
-      s.clamps = info->clamps != 0;
-      s.clampMin = info->clamp_minimum;
-      s.clampMax = info->clamp_maximum;
-      s.capacity = info->text_capacity;
-      s.capacityIn = info->text_units == PS_UNITS_ANSI_BYTES ? Capacity::Bytes : Capacity::Units;
-      s.secret = info->secret != 0;
-      s.get = row.get;
-      s.band = row.band;
-      s.view = row.view;
-      s.set = row.set;
-      s.edit = row.edit;
-      s.check = row.check;
-      t.settings.push_back(s);
-    }
-    return t;
-  }();
+const Group& UnlistedGroupOf(int store) {
+  switch (store) {
+    case PS_STORE_DEVMODE:
+      return kUnlistedGroups[0];
+    case PS_STORE_PRIVATE_RECORD:
+      return kUnlistedGroups[1];
+    default:
+      return kUnlistedGroups[2];
+  }
+}
+
+// A setting as the schema has it, in that group.
+Setting FromSchema(const ps_setting_info& info, const char* group, const char* help,
+                   std::vector<Named>& names) {
+  for (unsigned i = 0; i < info.value_count; ++i)
+    names.push_back({info.values[i].name, info.values[i].value});
+  Setting s{.name = info.name,
+            .group = group,
+            .kind = KindOf(info.type),
+            .help = help != nullptr ? help : info.description};
+  s.names = names;
+  s.min = info.minimum;
+  s.max = info.maximum;
+  s.clamps = info.clamps != 0;
+  s.clampMin = info.clamp_minimum;
+  s.clampMax = info.clamp_maximum;
+  s.capacity = info.text_capacity;
+  s.capacityIn = info.text_units == PS_UNITS_ANSI_BYTES ? Capacity::Bytes : Capacity::Units;
+  s.secret = info.secret != 0;
+  return s;
+}
+
+const SettingsTable& TheTable() {
+  static const SettingsTable table = MakeTable(kRows);
   return table;
 }
+
+}  // namespace
+
+SettingsTable MakeTable(std::span<const Row> rows) {
+  SettingsTable t;
+  t.groups.assign(std::begin(kGroups), std::end(kGroups));
+  // Each setting's named values stay where its span points.
+  t.names.reserve(rows.size() + ps_schema_count());
+  std::set<std::string_view> listed;
+  for (const Row& row : rows) {
+    const ps_setting_info* info = ps_schema_find(row.name);
+    if (info == nullptr) continue;
+    listed.insert(info->name);
+    Setting s = FromSchema(*info, row.group, row.help, t.names.emplace_back());
+    if (row.get != nullptr) s.get = row.get;
+    s.band = row.band;
+    s.view = row.view;
+    if (row.set != nullptr) s.set = row.set;
+    s.edit = row.edit;
+    s.check = row.check;
+    t.settings.push_back(std::move(s));
+  }
+  for (unsigned i = 0; i < ps_schema_count(); ++i) {
+    const ps_setting_info& info = *ps_schema_entry(i);
+    if (listed.contains(info.name)) continue;
+    const Group& group = UnlistedGroupOf(info.store);
+    if (std::none_of(t.groups.begin(), t.groups.end(),
+                     [&](const Group& g) { return g.id == std::string_view(group.id); }))
+      t.groups.push_back(group);
+    Setting s = FromSchema(info, group.id, nullptr, t.names.emplace_back());
+    const char* name = info.name;
+    const Kind kind = s.kind;
+    s.get = [name, kind](CPrinterSettings& p) { return GetByName(p, name, kind); };
+    if (info.writable != 0)
+      s.set = [name, kind](CPrinterSettings& p, const Value& v) { PutByName(p, name, v, kind); };
+    t.settings.push_back(std::move(s));
+  }
+  return t;
+}
+
+namespace {
 
 std::span<const Named> NamesOf(const char* setting) {
   for (const Setting& s : TheTable().settings)
@@ -459,11 +518,12 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const Group> Groups() { return kGroups; }
+std::span<const Row> Rows() { return kRows; }
+std::span<const Group> Groups() { return TheTable().groups; }
 std::span<const Setting> Settings() { return TheTable().settings; }
 
 const Group& GroupOf(const Setting& s) {
-  for (const Group& g : kGroups) {
+  for (const Group& g : Groups()) {
     if (std::string_view(g.id) == s.group) return g;
   }
   return kGroups[0];

@@ -1,7 +1,10 @@
-// The tool's table of settings: every getter/setter pair of CPrinterSettings
-// as one row with its command-line name, group, type, accepted values and
-// range. Every command works from this table, so a new member of the class
-// is one new row.
+// The tool's table of settings: every setting of the library's schema, with
+// what the schema says of it (type, named values, range, clamp, capacity,
+// secret) and what the command line adds (group, help wording, checks
+// against the other settings). The settings it has a row for are read and
+// set through the C++ members, snapshots and edits; one it has no row for is
+// still shown, read and set, by name through the C interface. Every command
+// works from this table.
 #pragma once
 
 #include <cstddef>
@@ -73,18 +76,49 @@ struct Setting {
   std::size_t capacity = 0;  // Text, terminator included
   Capacity capacityIn = Capacity::Units;
   bool secret = false;
-  // The getter; null for a header or footer field, which has `band`.
-  Value (*get)(CPrinterSettings&) = nullptr;
+  // The getter; empty for a header or footer field, which has `band`.
+  std::function<Value(CPrinterSettings&)> get = nullptr;
   Value (*band)(const PageBands&) = nullptr;
-  void (*set)(CPrinterSettings&, const Value&) = nullptr;  // null: read-only
-  // A setting of the DEVMODE has these too: its getter over a snapshot or an
-  // edit, and its setter on an edit (null when read-only). Registry-kept
-  // settings (header, footer, force-excel-page) have neither.
+  std::function<void(CPrinterSettings&, const Value&)> set = nullptr;  // empty: read-only
+  // A setting of the DEVMODE with a row has these too: its getter over a
+  // snapshot or an edit, and its setter on an edit (null when read-only).
+  // Registry-kept settings (header, footer, force-excel-page) and settings
+  // without a row have neither.
   Value (*view)(const CPrinterSettingsView&) = nullptr;
   void (*edit)(CPrinterSettingsEdit&, const Value&) = nullptr;
   // Whether a value suits the other settings in effect; the reason if not.
   std::optional<std::string> (*check)(const Value&, const InEffect&) = nullptr;
 };
+
+// One row of the tool's own: the command line's part of the setting of that
+// schema name, and the C++ members that read and set it (the members' texts
+// are the ANSI and OEM code pages', their setters clamp where the C
+// interface refuses, and an edit sets many settings in one commit).
+struct Row {
+  const char* name;            // the schema's name
+  const char* group;           // Group id
+  const char* help = nullptr;  // the schema's description when null
+  Value (*get)(CPrinterSettings&) = nullptr;
+  Value (*band)(const PageBands&) = nullptr;               // header and footer fields
+  Value (*view)(const CPrinterSettingsView&) = nullptr;    // DEVMODE settings only
+  void (*set)(CPrinterSettings&, const Value&) = nullptr;  // null: read-only
+  void (*edit)(CPrinterSettingsEdit&, const Value&) = nullptr;
+  std::optional<std::string> (*check)(const Value&, const InEffect&) = nullptr;
+};
+
+struct SettingsTable {
+  std::vector<Group> groups;
+  std::vector<std::vector<Named>> names;  // what each setting's `names` shows
+  std::vector<Setting> settings;
+};
+// Every setting of the library's schema: first those of the rows, in the
+// rows' order, then each one the rows lack, in the schema's order, in a group
+// of its store, read and set by name through the C interface (each its own
+// transaction, as a registry-kept setting is; no snapshot or edit holds it).
+// A row whose name the schema lacks is left out.
+SettingsTable MakeTable(std::span<const Row> rows);
+// The tool's rows; Settings() is the table made from them.
+std::span<const Row> Rows();
 
 // A setting that setting another one may change, and why.
 struct SideEffect {
