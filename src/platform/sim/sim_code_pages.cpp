@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -106,12 +107,12 @@ bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, 
                     bool* invalid) {
   *invalid = false;
   out->clear();
-  iconv_t cd = Descriptor(codePage, true);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   if (AsciiIsItself(codePage) && AllAscii(text)) {
     out->assign(text.begin(), text.end());
     return true;
   }
+  iconv_t cd = Descriptor(codePage, true);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::size_t pos = 0;
   char chunk[1024];
   while (pos < text.size()) {
@@ -147,12 +148,12 @@ bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defau
                     std::string* out, bool* usedDefault, bool bestFit) {
   *usedDefault = false;
   out->clear();
-  iconv_t cd = Descriptor(codePage, false);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   if (AsciiIsItself(codePage) && AllAscii(text)) {
     out->assign(text.begin(), text.end());
     return true;
   }
+  iconv_t cd = Descriptor(codePage, false);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   const bool utf8 = codePage == platform::kCpUtf8;
   // Code points, little-endian UTF-32; 0xFFFFFFFF marks a lone surrogate.
   std::string points;
@@ -222,6 +223,37 @@ std::uint32_t Resolve(const SimCodePages& pages, std::uint32_t codePage) {
   return codePage;
 }
 
+// What a conversion of `count` units hands back, as the Win32 calls do: with
+// a capacity of 0 the size needed; into a buffer too small the part that fits
+// before the call fails; otherwise the units and their count.
+template <typename Unit, typename Out>
+int Deliver(const Unit* units, std::size_t count, Out* buffer, int capacity) {
+  static_assert(sizeof(Unit) == sizeof(Out));
+  const int size = static_cast<int>(count);
+  if (capacity == 0) return size;
+  const std::size_t written = std::min(count, static_cast<std::size_t>(capacity));
+  if (written > 0) std::memcpy(buffer, units, written * sizeof(Out));
+  if (size > capacity) {
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer));
+    return 0;
+  }
+  return size;
+}
+
+// Whole ASCII text on a page that maps ASCII to itself, unit for unit:
+// nothing to decode and no character without a byte.
+template <typename Unit, typename Out>
+int DeliverAscii(const Unit* text, std::size_t count, Out* buffer, int capacity) {
+  if (capacity == 0) return static_cast<int>(count);
+  const std::size_t written = std::min(count, static_cast<std::size_t>(capacity));
+  for (std::size_t i = 0; i < written; ++i) buffer[i] = static_cast<Out>(text[i]);
+  if (count > written) {
+    SetLastError(static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer));
+    return 0;
+  }
+  return static_cast<int>(count);
+}
+
 }  // namespace
 
 int SimCodePages::MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags, const char* text,
@@ -233,10 +265,11 @@ int SimCodePages::MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flag
     return 0;
   }
   const std::size_t n = length == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
+  const std::string_view narrow(text, n);
+  if (AsciiIsItself(cp) && AllAscii(narrow)) return DeliverAscii(text, n, buffer, capacity);
   std::u16string wide;
   bool invalid = false;
-  if (!DecodeCodePage(cp, std::string_view(text, n), (flags & kMbErrInvalidChars) != 0, &wide,
-                      &invalid)) {
+  if (!DecodeCodePage(cp, narrow, (flags & kMbErrInvalidChars) != 0, &wide, &invalid)) {
     SetLastError(static_cast<std::uint32_t>(platform::kErrorInvalidParameter));
     return 0;
   }
@@ -244,16 +277,7 @@ int SimCodePages::MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flag
     SetLastError(kErrorNoUnicodeTranslation);
     return 0;
   }
-  const int units = static_cast<int>(wide.size());
-  if (capacity == 0) return units;
-  if (units > capacity) {
-    // Like Windows, the part that fits is written before the call fails.
-    std::memcpy(buffer, wide.data(), static_cast<std::size_t>(capacity) * sizeof(char16_t));
-    SetLastError(static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer));
-    return 0;
-  }
-  std::memcpy(buffer, wide.data(), wide.size() * sizeof(char16_t));
-  return units;
+  return Deliver(wide.data(), wide.size(), buffer, capacity);
 }
 
 int SimCodePages::WideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
@@ -288,6 +312,10 @@ int SimCodePages::WideCharToMultiByte(std::uint32_t codePage, std::uint32_t flag
       }
     }
   }
+  if (AsciiIsItself(cp) && AllAscii(wide)) {
+    if (usedDefault != nullptr) *usedDefault = false;
+    return DeliverAscii(text, n, buffer, capacity);
+  }
   std::string narrow;
   bool used = false;
   if (!EncodeCodePage(cp, wide, defaultChar != nullptr ? *defaultChar : '?', &narrow, &used,
@@ -296,15 +324,7 @@ int SimCodePages::WideCharToMultiByte(std::uint32_t codePage, std::uint32_t flag
     return 0;
   }
   if (usedDefault != nullptr) *usedDefault = used;
-  const int bytes = static_cast<int>(narrow.size());
-  if (capacity == 0) return bytes;
-  if (bytes > capacity) {
-    std::memcpy(buffer, narrow.data(), static_cast<std::size_t>(capacity));
-    SetLastError(static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer));
-    return 0;
-  }
-  std::memcpy(buffer, narrow.data(), narrow.size());
-  return bytes;
+  return Deliver(narrow.data(), narrow.size(), buffer, capacity);
 }
 
 std::u16string SimCodePages::ToWide(std::uint32_t codePage, std::string_view text) const {

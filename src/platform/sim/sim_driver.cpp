@@ -178,15 +178,20 @@ Bytes MergeOnto(const Bytes& base, const Bytes& src, std::uint16_t extraSize) {
   return out;
 }
 
-Bytes CurrentView(const PrinterRecord& printer) {
-  if (!printer.userDevMode) return printer.driverDefault;
+const Bytes* StoredView(const PrinterRecord& printer) {
+  if (!printer.userDevMode) return &printer.driverDefault;
   const Bytes& user = *printer.userDevMode;
   const std::uint16_t extra = printer.driver.extraSize;
   if (user.size() == kDevModePublicSize + extra && Get16(user, kSizeAt) == kDevModePublicSize &&
       Get16(user, kExtraAt) == extra) {
-    return user;
+    return &user;
   }
-  return MergeOnto(printer.driverDefault, user, extra);
+  return nullptr;
+}
+
+Bytes CurrentView(const PrinterRecord& printer) {
+  if (const Bytes* stored = StoredView(printer)) return *stored;
+  return MergeOnto(printer.driverDefault, *printer.userDevMode, printer.driver.extraSize);
 }
 
 void ApplyDriverLimits(const DriverOptions& driver, Bytes& devMode) {

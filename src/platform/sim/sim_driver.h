@@ -40,6 +40,9 @@ Bytes MergeOnto(const Bytes& base, const Bytes& src, std::uint16_t extraSize);
 // when it has the driver's shape, merged onto the default otherwise, or the
 // default when the user has none.
 Bytes CurrentView(const PrinterRecord& printer);
+// The stored bytes CurrentView gives as they are, or null when it merges:
+// what DocumentPropertiesA copies out without making a copy of its own.
+const Bytes* StoredView(const PrinterRecord& printer);
 
 // What the driver's merge makes of a DEVMODE beyond copying it: the
 // resolutions clamped to its top resolution, when it has one.

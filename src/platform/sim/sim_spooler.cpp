@@ -203,7 +203,8 @@ std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handl
     Fail(platform::kErrorInvalidParameter);
     return kDriverFailed;
   }
-  Bytes result;
+  Bytes merged;
+  const Bytes* result = nullptr;
   if (mode & platform::kDmInBuffer) {
     ++counts.mergeCalls;
     Bytes input;
@@ -213,20 +214,31 @@ std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handl
       Fail(platform::kErrorInvalidParameter);
       return kDriverFailed;
     }
-    result = MergeOnto(CurrentView(*p), input, extra);
-    ApplyDriverLimits(p->driver, result);
+    merged = MergeOnto(CurrentView(*p), input, extra);
+    ApplyDriverLimits(p->driver, merged);
+    result = &merged;
   } else {
     if (mode & platform::kDmOutBuffer) ++counts.outCalls;
-    result = CurrentView(*p);
+    // Without a merge the stored bytes are copied out as they are.
+    result = StoredView(*p);
+    if (result == nullptr) {
+      merged = CurrentView(*p);
+      result = &merged;
+    }
   }
-  result.resize(kDevModePublicSize + extra, 0);
   if (mode & platform::kDmOutBuffer) {
     if (out == nullptr) {
       Fail(platform::kErrorInvalidParameter);
       return kDriverFailed;
     }
-    // in and out may be one buffer: result is a copy by now.
-    std::memcpy(out, result.data(), result.size());
+    // The driver's size: what the bytes lack is zeros, what they hold beyond
+    // it is left out. in and out may be one buffer: a merge's result is a
+    // copy by now.
+    const std::size_t size = kDevModePublicSize + extra;
+    const std::size_t copied = std::min(result->size(), size);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+    if (copied > 0) std::memcpy(bytes, result->data(), copied);
+    std::memset(bytes + copied, 0, size - copied);
   }
   return platform::kIdOk;
 }
