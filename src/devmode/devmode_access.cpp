@@ -106,7 +106,9 @@ void DevModeAccess::OpenForRead() {
   const std::int32_t size =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
   if (size <= 0) return Abandon();
-  devModeBuffer_ = HeapBuffer(static_cast<std::size_t>(size));
+  // The driver writes its whole DEVMODE, the size it just gave: the buffer
+  // is not zero-filled first.
+  devModeBuffer_ = HeapBuffer::ForOverwrite(static_cast<std::size_t>(size));
   if (devModeBuffer_.empty()) return Abandon();
   auto* copy = reinterpret_cast<DevModeA*>(devModeBuffer_.data());
   if (spooler.DocumentPropertiesA(0, printer_.get(), name_, copy, nullptr,
@@ -116,7 +118,18 @@ void DevModeAccess::OpenForRead() {
   printer_.Close();
   held_ = static_cast<std::size_t>(size);
   if (held_ < kDevModePublicSize) return Abandon();
+  // Bytes past what the driver says it wrote are zeros, as they would be
+  // had the buffer been cleared.
+  const std::size_t written = ClaimedSize(copy);
+  if (written < held_) std::memset(devModeBuffer_.data() + written, 0, held_ - written);
   devMode_ = copy;
+}
+
+HeapBuffer DevModeAccess::ReleaseCopy() {
+  if (mode_ != kReadNoCommit || devMode_ == nullptr) return HeapBuffer();
+  HeapBuffer copy = std::move(devModeBuffer_);
+  Abandon();
+  return copy;
 }
 
 std::size_t DevModeAccess::Capacity() const {

@@ -43,6 +43,10 @@ class DevModeAccess {
   std::size_t DriverExtraSize() const;
   // The driver's private record, or null when there is none.
   PrivateSettingsBlock* PrivateBlock();
+  // kReadNoCommit only: hands over the buffer of the private copy, of
+  // HeldBytes() bytes, without copying it; the access is empty afterwards.
+  // An empty buffer in the write modes or when the access holds none.
+  HeapBuffer ReleaseCopy();
 
   // What an explicit commit came to.
   struct CommitResult {

@@ -12,10 +12,20 @@ std::atomic<int> gLiveBuffers{0};
 }
 
 HeapBuffer::HeapBuffer(std::size_t size) {
+  Allocate(size);
+  if (data_ != nullptr) std::memset(data_, 0, size_);
+}
+
+HeapBuffer HeapBuffer::ForOverwrite(std::size_t size) {
+  HeapBuffer buffer;
+  buffer.Allocate(size);
+  return buffer;
+}
+
+void HeapBuffer::Allocate(std::size_t size) {
   if (size == 0) return;
   data_ = new (std::nothrow) std::uint8_t[size];
   if (data_ == nullptr) return;
-  std::memset(data_, 0, size);
   size_ = size;
   ++gLiveBuffers;
 }

@@ -12,6 +12,9 @@ class HeapBuffer {
  public:
   HeapBuffer() = default;
   explicit HeapBuffer(std::size_t size);  // zero-filled; empty if no memory
+  // Not zero-filled, for a buffer whose every byte the next step writes (a
+  // copy of as many bytes); empty if no memory.
+  static HeapBuffer ForOverwrite(std::size_t size);
   ~HeapBuffer();
   HeapBuffer(HeapBuffer&& other) noexcept;
   HeapBuffer& operator=(HeapBuffer&& other) noexcept;
@@ -25,6 +28,7 @@ class HeapBuffer {
   static int LiveCountForTesting();
 
  private:
+  void Allocate(std::size_t size);
   void Release();
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;

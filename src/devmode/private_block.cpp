@@ -1,6 +1,7 @@
 #include "devmode/private_block.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "platform/le_bytes.h"
 
@@ -8,10 +9,14 @@ namespace ps {
 
 std::optional<std::size_t> PrivateSettingsBlock::Locate(const std::uint8_t* area,
                                                         std::size_t size) {
-  if (area == nullptr) return std::nullopt;
-  for (std::size_t i = 0; i + 2 < size; ++i) {
-    if (area[i] == kMarkerByte && area[i + 1] == kMarkerByte && area[i + 2] == kMarkerByte) {
+  if (area == nullptr || size < 3) return std::nullopt;
+  const std::uint8_t* const end = area + size - 2;  // the last place a marker may start
+  for (const std::uint8_t* at = area; at < end; ++at) {
+    at = static_cast<const std::uint8_t*>(std::memchr(at, kMarkerByte, end - at));
+    if (at == nullptr) return std::nullopt;
+    if (at[1] == kMarkerByte && at[2] == kMarkerByte) {
       // Only the first marker counts; a block that does not fit is no block.
+      const auto i = static_cast<std::size_t>(at - area);
       if (size - i >= kSize) return i;
       return std::nullopt;
     }
@@ -19,37 +24,7 @@ std::optional<std::size_t> PrivateSettingsBlock::Locate(const std::uint8_t* area
   return std::nullopt;
 }
 
-std::int32_t PrivateSettingsBlock::Int32(BlockField f) const {
-  assert(LayoutOf(f).shape == FieldShape::Int32);
-  return LoadI32(At(f));
-}
-
-void PrivateSettingsBlock::SetInt32(BlockField f, std::int32_t value) {
-  assert(LayoutOf(f).shape == FieldShape::Int32);
-  StoreU32(At(f), static_cast<std::uint32_t>(value));
-}
-
-std::uint16_t PrivateSettingsBlock::Int16(BlockField f) const {
-  assert(LayoutOf(f).shape == FieldShape::Int16);
-  return LoadU16(At(f));
-}
-
-void PrivateSettingsBlock::SetInt16(BlockField f, std::uint16_t value) {
-  assert(LayoutOf(f).shape == FieldShape::Int16);
-  StoreU16(At(f), value);
-}
-
-std::uint8_t PrivateSettingsBlock::Flag(BlockField f) const {
-  assert(LayoutOf(f).shape == FieldShape::Flag);
-  return *At(f);
-}
-
-void PrivateSettingsBlock::SetFlag(BlockField f, std::uint8_t value) {
-  assert(LayoutOf(f).shape == FieldShape::Flag);
-  *At(f) = value;
-}
-
-void PrivateSettingsBlock::ReadText(BlockField f, platform::WChar* out) const {
+std::size_t PrivateSettingsBlock::ReadText(BlockField f, platform::WChar* out) const {
   assert(LayoutOf(f).shape == FieldShape::Text);
   const std::uint8_t* field = At(f);
   const std::size_t capacity = TextCapacity(f);
@@ -60,6 +35,7 @@ void PrivateSettingsBlock::ReadText(BlockField f, platform::WChar* out) const {
     out[i] = static_cast<platform::WChar>(unit);
   }
   out[i] = 0;
+  return i;
 }
 
 void PrivateSettingsBlock::WriteText(BlockField f, const platform::WChar* text, std::size_t units) {

@@ -3,11 +3,13 @@
 // width below is what the driver reads and writes.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 
+#include "platform/le_bytes.h"
 #include "platform/types.h"
 
 namespace ps {
@@ -74,18 +76,38 @@ class PrivateSettingsBlock {
   // bytes must hold kSize bytes.
   explicit PrivateSettingsBlock(std::uint8_t* bytes) : bytes_(bytes) {}
 
-  std::int32_t Int32(BlockField f) const;
-  void SetInt32(BlockField f, std::int32_t value);
-  std::uint16_t Int16(BlockField f) const;
-  void SetInt16(BlockField f, std::uint16_t value);
-  std::uint8_t Flag(BlockField f) const;
-  void SetFlag(BlockField f, std::uint8_t value);
+  // Defined here: every getter reads through them.
+  std::int32_t Int32(BlockField f) const {
+    assert(LayoutOf(f).shape == FieldShape::Int32);
+    return LoadI32(At(f));
+  }
+  void SetInt32(BlockField f, std::int32_t value) {
+    assert(LayoutOf(f).shape == FieldShape::Int32);
+    StoreU32(At(f), static_cast<std::uint32_t>(value));
+  }
+  std::uint16_t Int16(BlockField f) const {
+    assert(LayoutOf(f).shape == FieldShape::Int16);
+    return LoadU16(At(f));
+  }
+  void SetInt16(BlockField f, std::uint16_t value) {
+    assert(LayoutOf(f).shape == FieldShape::Int16);
+    StoreU16(At(f), value);
+  }
+  std::uint8_t Flag(BlockField f) const {
+    assert(LayoutOf(f).shape == FieldShape::Flag);
+    return *At(f);
+  }
+  void SetFlag(BlockField f, std::uint8_t value) {
+    assert(LayoutOf(f).shape == FieldShape::Flag);
+    *At(f) = value;
+  }
 
   // Text fields hold TextCapacity units, terminator included.
   static constexpr std::size_t TextCapacity(BlockField f) { return LayoutOf(f).bytes / 2; }
   // Copies the field's text into out (TextCapacity + 1 units), up to its
-  // terminator or the end of the field, and always terminates it.
-  void ReadText(BlockField f, platform::WChar* out) const;
+  // terminator or the end of the field, and always terminates it. Returns
+  // the units copied, the terminator not counted.
+  std::size_t ReadText(BlockField f, platform::WChar* out) const;
   // Writes `units` units of text (at most TextCapacity); the rest of the
   // field keeps its bytes.
   void WriteText(BlockField f, const platform::WChar* text, std::size_t units);

@@ -2,6 +2,7 @@
 // with the private record located once per copy.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,14 +16,23 @@ namespace ps::edit {
 
 class HeldDevMode {
  public:
-  // Copies the access's DEVMODE, its held bytes only. False, holding
-  // nothing, when the access holds none or no memory can be had.
+  // The access's DEVMODE, its held bytes only: a read access's private copy
+  // is taken over (the access is empty afterwards), a write access's is
+  // copied. False, holding nothing, when the access holds none or no memory
+  // can be had.
   bool Take(DevModeAccess& access);
   // Copies `size` bytes a caller handed in, which CheckDevModeBytes found to
   // be a DEVMODE. False, holding nothing, when no memory can be had.
   bool TakeBytes(const std::uint8_t* bytes, std::size_t size);
   bool valid() const { return !bytes_.empty(); }
-  DevModeTarget Target();
+  DevModeTarget Target() {
+    if (bytes_.empty()) return {};
+    auto* dm = reinterpret_cast<platform::DevModeA*>(bytes_.data());
+    std::uint8_t* extra = bytes_.data() + platform::kDevModePublicSize;
+    const std::size_t extraSize =
+        std::min<std::size_t>(dm->dmDriverExtra, bytes_.size() - platform::kDevModePublicSize);
+    return {dm, extra, extraSize, block_ ? &*block_ : nullptr, std::nullopt};
+  }
   // The bytes held, changes included.
   const std::uint8_t* data() const { return bytes_.data(); }
   std::size_t size() const { return bytes_.size(); }

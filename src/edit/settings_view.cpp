@@ -20,15 +20,39 @@ DevModeTarget TargetOf(ps::edit::ViewState* impl) {
   return impl != nullptr ? impl->held.Target() : DevModeTarget{};
 }
 
+// Every text field into its buffer, converted together; one that cannot be
+// had is empty.
+void KeepTexts(ps::edit::ViewState& state) {
+  using ps::edit::kTextSlots;
+  bool read[kTextSlots] = {};
+  const DevModeTarget t = state.held.Target();
+  if (t.block != nullptr)
+    ps::ReadTextSettings(*t.block, ps::edit::kTextFields.data(), kTextSlots, state.text, read);
+  for (std::size_t slot = 0; slot < kTextSlots; ++slot) {
+    if (!read[slot]) state.text[slot][0] = '\0';
+    state.textHeld[slot] = true;
+  }
+  state.textsKept = true;
+}
+
 // A text getter answers in the object's own buffer for its field.
 template <BlockField F, typename T>
 T Record(ps::edit::ViewState* impl) {
   if constexpr (std::is_same_v<T, const char*>) {
     static char empty[1] = {};
     if (impl == nullptr) return empty;
-    char* result = impl->text[ps::edit::TextSlotOf(F)];
+    constexpr std::size_t slot = ps::edit::TextSlotOf(F);
+    char* result = impl->text[slot];
+    if (impl->keepsTexts) {
+      if (!impl->textsKept) KeepTexts(*impl);
+      return result;
+    }
     const DevModeTarget t = impl->held.Target();
-    if (t.block != nullptr) ps::ReadTextSetting(*t.block, F, result, ps::kTextResultBytes);
+    // A text that cannot be had leaves what the buffer held, or nothing.
+    const bool read =
+        t.block != nullptr && ps::ReadTextSetting(*t.block, F, result, ps::kTextResultBytes);
+    if (!read && !impl->textHeld[slot]) result[0] = '\0';
+    impl->textHeld[slot] = true;
     return result;
   } else {
     return static_cast<T>(ps::reads::Record(TargetOf(impl), F));
@@ -122,10 +146,14 @@ int CPrinterSettingsView::GetPageWidth() const { return ps::reads::PageWidth(Tar
 int CPrinterSettingsView::GetPageHeight() const { return ps::reads::PageHeight(TargetOf(impl_)); }
 
 CPrinterSettingsSnapshot::CPrinterSettingsSnapshot(const char* printerName)
-    : CPrinterSettingsView(printerName) {}
+    : CPrinterSettingsView(printerName) {
+  if (impl_ != nullptr) impl_->keepsTexts = true;
+}
 
 CPrinterSettingsSnapshot::CPrinterSettingsSnapshot(const void* devMode, std::size_t size)
-    : CPrinterSettingsView(devMode, size) {}
+    : CPrinterSettingsView(devMode, size) {
+  if (impl_ != nullptr) impl_->keepsTexts = true;
+}
 
 CPrinterSettingsSnapshot CPrinterSettingsSnapshot::FromDevMode(const void* devMode,
                                                                std::size_t size) {

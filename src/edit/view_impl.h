@@ -3,6 +3,7 @@
 // result buffers, and for an edit the changes not yet committed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -29,6 +30,14 @@ constexpr std::size_t TextSlotOf(BlockField f) {
   return slot;
 }
 inline constexpr std::size_t kTextSlots = TextSlotOf(BlockField::Count);
+// The record's text fields, by slot.
+inline constexpr auto kTextFields = [] {
+  std::array<BlockField, kTextSlots> fields{};
+  std::size_t slot = 0;
+  for (const RecordSettingRow& row : kRecordSettings)
+    if (row.shape == SettingShape::Text) fields[slot++] = row.field;
+  return fields;
+}();
 
 // The state of a snapshot or an edit, which the C++ objects and the C
 // interface's handles both hold.
@@ -38,7 +47,15 @@ struct ViewState {
   // Made over DEVMODE bytes a caller handed in: no printer, no catalogue.
   bool overBytes = false;
   HeldDevMode held;
-  char text[kTextSlots][kTextResultBytes] = {};
+  // Not cleared when made: textHeld says which buffers hold a text.
+  char text[kTextSlots][kTextResultBytes];
+  bool textHeld[kTextSlots] = {};
+  // A snapshot's DEVMODE never changes: its first text getter converts
+  // every text field at once and each text getter answers from its buffer
+  // afterwards. An edit's text getters convert their field at every call,
+  // as its setters change the copy.
+  bool keepsTexts = false;
+  bool textsKept = false;
   // One row per setter call, made on the edit's copy when set and again on
   // the fresh read at commit.
   std::vector<SettingChange> changes;

@@ -148,5 +148,11 @@ void ReadWideTextSetting(const PrivateSettingsBlock& block, BlockField s, platfo
 // `capacity` bytes with its terminator, result keeps its content (false).
 bool ReadTextSetting(const PrivateSettingsBlock& block, BlockField s, char* result,
                      std::size_t capacity);
+// Text only, distinct fields: what ReadTextSetting gives for each of `count`
+// fields with a result of kTextResultBytes, the texts converted together
+// in one conversion. fields[i]'s text goes to results[i] (read[i] true);
+// one that does not fit leaves results[i] as it was (read[i] false).
+void ReadTextSettings(const PrivateSettingsBlock& block, const BlockField* fields,
+                      std::size_t count, char (*results)[kTextResultBytes], bool* read);
 
 }  // namespace ps

@@ -37,6 +37,22 @@ const PrinterRecord* Machine::Impl::FindPrinter(std::u16string_view name) const 
   return nullptr;
 }
 
+PrinterRecord* Machine::Impl::FindPrinterByAnsiName(const char* name) {
+  const std::string_view narrow(name);
+  // ASCII on a page that maps it to itself widens unit for unit: it is
+  // compared as it is, with no wide copy made.
+  if (!AsciiIsItself(codePages.Ansi()) || !IsAscii(narrow))
+    return FindPrinter(codePages.ToWide(platform::kCpAcp, narrow));
+  for (auto& p : state.printers) {
+    if (p.folded.size() == narrow.size() &&
+        std::equal(narrow.begin(), narrow.end(), p.folded.begin(), [](char c, char16_t upper) {
+          return UpperCase(static_cast<unsigned char>(c)) == upper;
+        }))
+      return &p;
+  }
+  return nullptr;
+}
+
 PrinterRecord* Machine::Impl::PrinterById(std::uint64_t id) {
   for (auto& p : state.printers) {
     if (p.id == id) return &p;

@@ -47,6 +47,8 @@ struct Machine::Impl {
 
   PrinterRecord* FindPrinter(std::u16string_view name);
   const PrinterRecord* FindPrinter(std::u16string_view name) const;
+  // By a name in the ANSI code page, as the spooler's A calls take it.
+  PrinterRecord* FindPrinterByAnsiName(const char* name);
   PrinterRecord* PrinterById(std::uint64_t id);
 };
 

@@ -81,22 +81,22 @@ char16_t ReplacementFor(std::uint32_t codePage) {
   return codePage == platform::kCpUtf8 ? 0xFFFD : u'?';
 }
 
-// Code pages that map the ASCII bytes to the same code points both ways:
-// text wholly ASCII is widened or narrowed without iconv.
+template <typename Unit>
+bool AllAscii(std::basic_string_view<Unit> text) {
+  // No early exit: the loop is one pass of ORs over short text.
+  std::uint32_t seen = 0;
+  for (const Unit c : text) seen |= static_cast<std::make_unsigned_t<Unit>>(c);
+  return seen < 0x80;
+}
+
+}  // namespace
+
 bool AsciiIsItself(std::uint32_t codePage) {
   return codePage == platform::kCpUtf8 || codePage == 437 || codePage == 850 ||
          (codePage >= 1250 && codePage <= 1258);
 }
 
-template <typename Unit>
-bool AllAscii(std::basic_string_view<Unit> text) {
-  for (const Unit c : text)
-    if (static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(c)) >= 0x80)
-      return false;
-  return true;
-}
-
-}  // namespace
+bool IsAscii(std::string_view text) { return AllAscii(text); }
 
 bool CodePageKnown(std::uint32_t codePage) {
   return Descriptor(codePage, true) != reinterpret_cast<iconv_t>(-1) &&

@@ -50,5 +50,9 @@ bool DecodeCodePage(std::uint32_t codePage, std::string_view text, bool strict, 
 bool EncodeCodePage(std::uint32_t codePage, std::u16string_view text, char defaultChar,
                     std::string* out, bool* usedDefault, bool bestFit = true);
 bool CodePageKnown(std::uint32_t codePage);
+// Whether the code page maps the ASCII bytes to the same code points both
+// ways, so that text wholly ASCII converts unit for unit.
+bool AsciiIsItself(std::uint32_t codePage);
+bool IsAscii(std::string_view text);
 
 }  // namespace ps::sim

@@ -70,7 +70,7 @@ bool SimSpooler::OpenPrinterA(const char* name, PrinterHandle* handle,
   *handle = 0;
   // A null name would open the print server, which the stand-in does not have.
   PrinterRecord* p =
-      name == nullptr ? nullptr : m_.FindPrinter(m_.codePages.ToWide(platform::kCpAcp, name));
+      name == nullptr ? nullptr : m_.FindPrinterByAnsiName(name);
   if (p == nullptr) {
     Fail(platform::kErrorInvalidPrinterName);
     return false;
@@ -185,7 +185,7 @@ std::int32_t SimSpooler::DocumentPropertiesA(std::uintptr_t, PrinterHandle handl
   if (handle != 0) {
     p = ByHandle(m_, handle);
   } else if (deviceName != nullptr) {
-    p = m_.FindPrinter(m_.codePages.ToWide(platform::kCpAcp, deviceName));
+    p = m_.FindPrinterByAnsiName(deviceName);
     if (p == nullptr) Fail(platform::kErrorInvalidPrinterName);
   } else {
     Fail(platform::kErrorInvalidHandle);
