@@ -756,7 +756,9 @@ class PS_API CPrinterSettingsView {
 PS_API DEVMODE_BYTES CheckDevModeBytes(const void* devMode, std::size_t size);
 
 // Every DEVMODE getter from one read: one printer open and one driver copy
-// of the DEVMODE, made when the snapshot is made. Stores nothing.
+// of the DEVMODE, made when the snapshot is made. Stores nothing. Its text
+// getters share one conversion of all the texts, made at the first one's
+// call; each returns the same buffer for the snapshot's life.
 class PS_API CPrinterSettingsSnapshot : public CPrinterSettingsView {
  public:
   explicit CPrinterSettingsSnapshot(const char* printerName);

@@ -22,8 +22,8 @@ bool WideToNarrow(const platform::WChar* text, char* buffer, int capacity) {
   constexpr int kScratch = 1024;
   if (capacity <= kScratch) {
     char scratch[kScratch];
-    const int written =
-        cp.WideCharToMultiByte(platform::kCpOemCp, 0, text, -1, scratch, capacity, nullptr, nullptr);
+    const int written = cp.WideCharToMultiByte(platform::kCpOemCp, 0, text, -1, scratch, capacity,
+                                               nullptr, nullptr);
     if (written <= 0) return false;
     std::memcpy(buffer, scratch, static_cast<std::size_t>(written));
     return true;

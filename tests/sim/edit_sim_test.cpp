@@ -1,12 +1,15 @@
 // Edits, snapshots, jobs and reset over the stand-in, where the calls they
 // make can be counted and the store made to fail.
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/le_bytes.h"
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
+#include "settings/record_settings.h"
 #include "settings_fixture.h"
 #include "sim/nothing_left.h"
 
@@ -75,6 +78,55 @@ TEST_F(EditSimTest, ASnapshotIsOneReadOfTheDevMode) {
   EXPECT_EQ(c.outCalls, 1);
   EXPECT_EQ(c.getPrinter, 0);
   EXPECT_EQ(c.setPrinter, 0);
+}
+
+// A snapshot converts its texts together, an edit each on its own: both
+// give every text field as its own conversion to the OEM code page would,
+// whatever the neighbouring fields hold (characters the page lacks, lone
+// surrogates, a field full to its end, a text too long for the getter's
+// buffer once converted, which reads as empty).
+TEST_F(EditSimTest, ASnapshotReadsEachTextAsItsOwnConversionWould) {
+  const std::u16string cases[] = {
+      u"",
+      u"C:\\out\\plain",
+      u"h\u00E9llo",
+      u"\u8272\u5F69 colour",
+      std::u16string{u'a', char16_t{0xD800}},
+      u"\U0001F600x",
+      std::u16string(300, u'x'),       // cut to the field: full, no terminator
+      std::u16string(250, u'\u8272'),  // past the buffer in UTF-8 and 936, not in 437
+  };
+  constexpr std::size_t kCases = std::size(cases);
+  const std::vector<TextSetting>& texts = RecordTextSettings();
+  const std::size_t record = platform::kDevModePublicSize + machine_.Driver(kPrinter)->recordOffset;
+  for (const std::uint32_t oem : {65001u, 437u, 1252u, 936u}) {
+    machine_.SetCodePages(1252, oem);
+    for (std::size_t turn = 0; turn < kCases; ++turn) {
+      std::vector<std::uint8_t> dm = machine_.DriverDefault(kPrinter);
+      std::vector<std::string> expected;
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::u16string text = cases[(i + turn) % kCases].substr(0, texts[i].capacity);
+        const std::size_t at = record + LayoutOf(texts[i].field).offset;
+        for (std::size_t u = 0; u < texts[i].capacity; ++u)
+          StoreU16(&dm[at + 2 * u], u < text.size() ? text[u] : 0);
+        char narrow[kTextResultBytes];
+        const int n = machine_.CodePages().WideCharToMultiByte(
+            platform::kCpOemCp, 0, text.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+        expected.push_back(n > 0 ? std::string(narrow) : std::string());
+      }
+      machine_.SetUserDevMode(kPrinter, dm);
+      CPrinterSettings s(kPrinter);
+      const auto snap = s.TakeSnapshot();
+      auto edit = s.BeginEdit();
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string what = std::string(texts[i].name) + " on page " + std::to_string(oem) +
+                                 ", turn " + std::to_string(turn);
+        EXPECT_EQ(texts[i].getView(snap), expected[i]) << what;
+        EXPECT_EQ(texts[i].getView(snap), expected[i]) << what << ", read again";
+        EXPECT_EQ(texts[i].getView(edit), expected[i]) << what << ", through an edit";
+      }
+    }
+  }
 }
 
 TEST_F(EditSimTest, AFailingStoreLeavesEverySettingAndSaysSo) {

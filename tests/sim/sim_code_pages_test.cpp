@@ -1,5 +1,6 @@
 // The stand-in's code-page conversion: the Win32 conventions of
 // MultiByteToWideChar / WideCharToMultiByte and the machine's two pages.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,6 +101,67 @@ TEST_F(SimCodePagesTest, CapacityRules) {
     EXPECT_EQ(cp().MultiByteToWideChar(b.page, 0, b.text, b.length, nullptr, b.capacity), 0)
         << b.what;
     EXPECT_EQ(LastError(), 87u) << b.what;
+  }
+}
+
+// Into a buffer too short the part that fits is written and the call fails
+// with ERROR_INSUFFICIENT_BUFFER; nothing is written past the capacity. The
+// same for ASCII on the pages that map it to itself and for other text.
+TEST_F(SimCodePagesTest, AShortBufferGetsThePartThatFits) {
+  struct Case {
+    std::uint32_t page;
+    std::string bytes;    // terminator included
+    std::u16string text;  // terminator included
+  };
+  const std::string hello("hello", 6);
+  const std::u16string wideHello(u"hello", 6);
+  const Case cases[] = {
+      {65001, hello, wideHello},
+      {1252, hello, wideHello},
+      {437, hello, wideHello},
+      {850, hello, wideHello},
+      {936, hello, wideHello},
+      {65001, std::string("h\xC3\xA9llo", 7), std::u16string(u"h\u00E9llo", 6)},
+      {1252, std::string("h\xE9llo", 6), std::u16string(u"h\u00E9llo", 6)},
+      {437, std::string("h\x82llo", 6), std::u16string(u"h\u00E9llo", 6)},
+      {936, std::string("\xC9\xAB\xB2\xCA", 5), std::u16string(u"\u8272\u5F69", 3)},
+  };
+  for (const Case& c : cases) {
+    const int units = static_cast<int>(c.text.size());
+    const int bytes = static_cast<int>(c.bytes.size());
+    for (const int capacity : {0, 1, units - 1, units, units + 4}) {
+      std::vector<char16_t> wide(c.text.size() + 8, kWideSentinel);
+      SetLastError(0);
+      const int n = cp().MultiByteToWideChar(c.page, 0, c.bytes.c_str(), -1,
+                                             capacity > 0 ? wide.data() : nullptr, capacity);
+      const int written = capacity == 0 ? 0 : std::min(capacity, units);
+      EXPECT_EQ(n, capacity == 0 || capacity >= units ? units : 0) << c.page << " " << capacity;
+      if (capacity > 0 && capacity < units) {
+        EXPECT_EQ(LastError(), 122u) << c.page;
+      }
+      EXPECT_EQ(std::u16string(wide.data(), static_cast<std::size_t>(written)),
+                c.text.substr(0, static_cast<std::size_t>(written)))
+          << c.page << " " << capacity;
+      for (std::size_t i = static_cast<std::size_t>(written); i < wide.size(); ++i)
+        EXPECT_EQ(wide[i], kWideSentinel) << c.page << " " << capacity << " at " << i;
+    }
+    for (const int capacity : {0, 1, bytes - 1, bytes, bytes + 4}) {
+      std::vector<char> narrow(c.bytes.size() + 8, '\xCD');
+      SetLastError(0);
+      const int n = cp().WideCharToMultiByte(c.page, 0, c.text.c_str(), -1,
+                                             capacity > 0 ? narrow.data() : nullptr, capacity,
+                                             nullptr, nullptr);
+      const int written = capacity == 0 ? 0 : std::min(capacity, bytes);
+      EXPECT_EQ(n, capacity == 0 || capacity >= bytes ? bytes : 0) << c.page << " " << capacity;
+      if (capacity > 0 && capacity < bytes) {
+        EXPECT_EQ(LastError(), 122u) << c.page;
+      }
+      EXPECT_EQ(std::string(narrow.data(), static_cast<std::size_t>(written)),
+                c.bytes.substr(0, static_cast<std::size_t>(written)))
+          << c.page << " " << capacity;
+      for (std::size_t i = static_cast<std::size_t>(written); i < narrow.size(); ++i)
+        EXPECT_EQ(narrow[i], '\xCD') << c.page << " " << capacity << " at " << i;
+    }
   }
 }
 

@@ -280,6 +280,42 @@ TEST_F(SimSpoolerTest, MalformedUserDevModeIsHandedOutAsStored) {
   EXPECT_TRUE(sp().ClosePrinter(h));
 }
 
+// Without a merge the DEVMODE handed out is the driver's size whatever is
+// stored: a shorter one ends in zeros, a longer one is cut, and a user's of
+// the driver's shape comes out byte for byte.
+TEST_F(SimSpoolerTest, OutBufferIsTheDriversSizeWhateverIsStored) {
+  const Bytes d = m_.DriverDefault(kPrinter);
+  Bytes patterned = d;
+  for (std::size_t i = 156; i < patterned.size(); ++i)
+    patterned[i] = static_cast<std::uint8_t>(0x10 + i % 0x61);
+  Bytes shorter(d.begin(), d.begin() + 156 + 100);
+  Bytes longer = patterned;
+  longer.insert(longer.end(), 40, 0xAB);
+  struct Case {
+    const char* what;
+    bool user;  // stored as the user's, else as the driver's default
+    Bytes stored;
+    Bytes expected;
+  };
+  Bytes shorterOut = shorter;
+  shorterOut.resize(d.size(), 0);
+  const Case cases[] = {
+      {"a shorter driver default", false, shorter, shorterOut},
+      {"a longer driver default", false, longer, patterned},
+      {"a user's of the driver's shape", true, patterned, patterned},
+  };
+  for (const Case& c : cases) {
+    m_.SetDriverDefault(kPrinter, c.user ? d : c.stored);
+    if (c.user)
+      m_.SetUserDevMode(kPrinter, c.stored);
+    else
+      m_.ClearUserDevMode(kPrinter);
+    const PrinterHandle h = OpenOk();
+    EXPECT_EQ(OutBuffer(h), c.expected) << c.what;
+    EXPECT_TRUE(sp().ClosePrinter(h));
+  }
+}
+
 TEST_F(SimSpoolerTest, MergeTakesNamedPublicFieldsAndTheExtraArea) {
   const PrinterHandle h = OpenOk();
   Bytes in = m_.DriverDefault(kPrinter);

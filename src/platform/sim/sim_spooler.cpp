@@ -69,8 +69,7 @@ bool SimSpooler::OpenPrinterA(const char* name, PrinterHandle* handle,
   }
   *handle = 0;
   // A null name would open the print server, which the stand-in does not have.
-  PrinterRecord* p =
-      name == nullptr ? nullptr : m_.FindPrinterByAnsiName(name);
+  PrinterRecord* p = name == nullptr ? nullptr : m_.FindPrinterByAnsiName(name);
   if (p == nullptr) {
     Fail(platform::kErrorInvalidPrinterName);
     return false;
