@@ -95,11 +95,13 @@ TEST_F(SettingsTableTest, ASettingWithoutARowReadsAndSetsByName) {
     const Group* group = GroupIn(table, c.group);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->inRecord, c.inRecord);
-    // Not held by a snapshot or an edit: set alone, as a registry-kept one.
+    // Not held by a snapshot or an edit: stored by name, in a call of its own.
+    EXPECT_TRUE(s->byName);
     EXPECT_EQ(s->view, nullptr);
     EXPECT_EQ(s->edit, nullptr);
-    ASSERT_NE(s->set, nullptr);
-    s->set(printer, c.value);
+    EXPECT_TRUE(s->writable);
+    const StoredByName done = StoreByName(kPrinter, *s, c.value);
+    EXPECT_EQ(done.status, PS_OK) << done.why;
     // What the tool's own row reads back, and what the row-less one reads.
     const Setting* row = FindSetting(c.name);
     ASSERT_NE(row, nullptr);
@@ -117,8 +119,26 @@ TEST_F(SettingsTableTest, ASettingWithoutARowReadsAndSetsByName) {
   }
   const Setting* readOnly = Find(table, "print-quality");
   ASSERT_NE(readOnly, nullptr);
-  EXPECT_EQ(readOnly->set, nullptr);
+  EXPECT_FALSE(readOnly->writable);
   EXPECT_EQ(readOnly->get(printer), FindSetting("print-quality")->get(printer));
+}
+
+// A value the library refuses stores nothing and says why.
+TEST_F(SettingsTableTest, AValueRefusedByNameSaysWhyAndStoresNothing) {
+  const SettingsTable table = MakeTable(RowsWithout({"page-size", "ftp-host-name"}));
+  CPrinterSettings printer(kPrinter);
+  const int paper = printer.GetPageSize();
+  const StoredByName paperRefused =
+      StoreByName(kPrinter, *Find(table, "page-size"), Value{0, "no such paper"});
+  EXPECT_EQ(paperRefused.status, PS_E_NO_SUCH_PAPER);
+  EXPECT_NE(paperRefused.why.find("no such paper"), std::string::npos) << paperRefused.why;
+  EXPECT_EQ(printer.GetPageSize(), paper);
+  const std::string host = printer.GetFtpHostName();
+  const StoredByName tooLong =
+      StoreByName(kPrinter, *Find(table, "ftp-host-name"), Value{0, std::string(100, 'h')});
+  EXPECT_EQ(tooLong.status, PS_E_OUT_OF_RANGE);
+  EXPECT_FALSE(tooLong.why.empty());
+  EXPECT_EQ(printer.GetFtpHostName(), host);
 }
 
 }  // namespace

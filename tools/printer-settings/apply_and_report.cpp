@@ -259,6 +259,12 @@ bool SetDevModeValues(Session& session, const std::vector<Assignment>& list, App
   return CommitAndReadBack(session, edit, pending);
 }
 
+// What the library's status for a store says: kept, or why not.
+Committed CommittedOf(int status, const std::string& why) {
+  if (status == PS_OK) return {};
+  return {.kept = false, .why = "not stored: " + (why.empty() ? ps_error_text(status) : why)};
+}
+
 // Stores the registry-kept values in one call of the library, one commit:
 // PS_OK, or the status and the library's account of it.
 Committed StoreRegistryValues(Session& session, const std::vector<Assignment>& values) {
@@ -272,12 +278,13 @@ Committed StoreRegistryValues(Session& session, const std::vector<Assignment>& v
   if (status == PS_OK) status = ps_set_registry_values(printer, given.data(), given.size());
   const std::string why = ps_last_error_message();
   ps_close(printer);
-  if (status == PS_OK) return {};
-  return {.kept = false, .why = "not stored: " + (why.empty() ? ps_error_text(status) : why)};
+  return CommittedOf(status, why);
 }
 
-// The registry-kept values, once the DEVMODE is stored: checked beforehand
-// like the others, then one commit and each read back.
+// The values no edit holds, once the DEVMODE is stored: checked beforehand
+// like the others, then the registry-kept ones in one commit, a DEVMODE-kept
+// setting without a row of the tool's each by name in a call of its own,
+// and each read back.
 void SetRegistryValues(Session& session, const std::vector<Assignment>& list, ApplyMode mode,
                        bool devModeStored, std::vector<Outcome>& outcomes) {
   std::vector<Assignment> toStore;
@@ -305,9 +312,18 @@ void SetRegistryValues(Session& session, const std::vector<Assignment>& list, Ap
     stored.push_back(std::move(o));
   }
   if (toStore.empty()) return;
-  const Committed commit = StoreRegistryValues(session, toStore);
+  std::vector<Assignment> registry;
+  for (const Assignment& a : toStore)
+    if (a.setting->inRegistry) registry.push_back(a);
+  const Committed commit = registry.empty() ? Committed{} : StoreRegistryValues(session, registry);
   for (std::size_t i = 0; i < stored.size(); ++i) {
-    ReadBack(session, stored[i], befores[i], commit);
+    const Assignment& a = toStore[i];
+    if (a.setting->inRegistry) {
+      ReadBack(session, stored[i], befores[i], commit);
+    } else {
+      const StoredByName own = StoreByName(session.name(), *a.setting, a.value);
+      ReadBack(session, stored[i], befores[i], CommittedOf(own.status, own.why));
+    }
     outcomes.push_back(std::move(stored[i]));
   }
 }

@@ -142,7 +142,7 @@ std::vector<Candidate> Subcommands(CLI::App& at) {
 std::vector<Candidate> SettingNames(bool forSet) {
   std::vector<Candidate> out;
   for (const Setting& s : Settings()) {
-    if (forSet && s.set == nullptr) continue;
+    if (forSet && !s.writable) continue;
     out.push_back({std::string(s.name) + (forSet ? "=" : ""), s.help});
   }
   return out;

@@ -85,7 +85,7 @@ std::string SettingsHelp() {
     for (const Setting& s : Settings()) {
       if (s.group != std::string_view(g.id)) continue;
       out << "  " << s.name << "\n      " << s.help << "\n      "
-          << (s.set == nullptr ? std::string("read only") : Accepted(s, nullptr)) << "\n";
+          << (s.writable ? Accepted(s, nullptr) : std::string("read only")) << "\n";
     }
   }
   return out.str();

@@ -110,7 +110,7 @@ std::string ManualPage(const CLI::App& root) {
       if (s.group != std::string_view(g.id)) continue;
       out << ".TP\n.B " << Roff(s.name) << "\n"
           << Paragraph(s.help) << ".\n.br\n"
-          << Paragraph(s.set == nullptr ? std::string("read only") : Accepted(s, nullptr)) << "\n";
+          << Paragraph(s.writable ? Accepted(s, nullptr) : std::string("read only")) << "\n";
     }
   }
   out << ".SH EXAMPLES\n" << Preformatted(kExamples);

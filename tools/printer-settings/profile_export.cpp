@@ -39,7 +39,7 @@ int Export(const GlobalOptions& options, const std::string& file, bool includeSe
   int recordLeftOut = 0;
   json settings = json::object();
   for (const Setting& s : Settings()) {
-    if (s.set == nullptr) continue;
+    if (!s.writable) continue;
     if (!hasRecord && GroupOf(s).inRecord) {
       ++recordLeftOut;
       continue;

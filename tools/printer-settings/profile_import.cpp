@@ -111,7 +111,7 @@ ProfileSettings ReadSettings(Session& session, const json& settings) {
     const auto found = settings.find(s.name);
     if (found == settings.end()) continue;
     const json& value = *found;
-    if (s.set == nullptr) throw Failure(kExitUsage, std::string(s.name) + " is read only");
+    if (!s.writable) throw Failure(kExitUsage, std::string(s.name) + " is read only");
     if (s.kind == Kind::Paper) {
       // Only its form is checked now.
       if (!value.is_string() && !value.is_number_integer()) ParseJson(s, value, session.papers());
@@ -138,7 +138,7 @@ ProfileSettings DevModeProfile(Session& session, const std::string& file,
   ProfileSettings read;
   for (const Setting* s : DevModeSettings()) {
     const std::string_view name(s->name);
-    if (s->set == nullptr || (!held && GroupOf(*s).inRecord)) continue;
+    if (!s->writable || (!held && GroupOf(*s).inRecord)) continue;
     if (!customSize && (name == "page-width" || name == "page-height")) continue;
     const Value v = s->view(bytes);
     if (s->kind == Kind::Paper) {

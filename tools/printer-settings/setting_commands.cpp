@@ -111,7 +111,7 @@ int Set(const GlobalOptions& options, const std::vector<std::string>& assignment
       throw Failure(kExitUsage, Quoted(a) + " is no NAME=VALUE");
     }
     const Setting& s = SettingOrFail(a.substr(0, equals));
-    if (s.set == nullptr) throw Failure(kExitUsage, std::string(s.name) + " is read only");
+    if (!s.writable) throw Failure(kExitUsage, std::string(s.name) + " is read only");
     for (const auto& g : given) {
       if (g.setting == &s) throw Failure(kExitUsage, std::string(s.name) + " is given twice");
     }

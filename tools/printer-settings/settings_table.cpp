@@ -102,19 +102,6 @@ PrinterHandle Open(CPrinterSettings& p) {
   return PrinterHandle(handle);
 }
 
-// One setting through the C interface's setter of that name, one
-// transaction that writes the one value alone (a writer of another field of
-// a header or footer loses nothing). A failure shows in the read-back.
-void PutByName(CPrinterSettings& p, const char* setting, const Value& v, Kind kind) {
-  const PrinterHandle handle = Open(p);
-  if (handle == nullptr) return;
-  // A paper given by name is chosen by name, one given by id by id.
-  if (kind == Kind::Text || (kind == Kind::Paper && !v.text.empty()))
-    ps_set_text(handle.get(), setting, v.text.c_str());
-  else
-    ps_set_int(handle.get(), setting, Int(v));
-}
-
 // One setting through the C interface's getter of that name: its number, or
 // its text as UTF-8; an empty value when the read is refused.
 Value GetByName(CPrinterSettings& p, const char* setting, Kind kind) {
@@ -144,18 +131,15 @@ constexpr Group kGroups[] = {
     {"page-text", "Page header, footer and spreadsheet page"},
 };
 
-// Shorthands for the rows. A DEVMODE setting's getter and setter are
-// written once and serve the member, a snapshot or edit, and an edit.
+// Shorthands for the rows. A DEVMODE setting's getter is written once and
+// serves the member, a snapshot and an edit; its setter is the edit's.
 #define GET(...)                                          \
   .get = [](CPrinterSettings& p) { return __VA_ARGS__; }, \
   .view = [](const CPrinterSettingsView& p) { return __VA_ARGS__; }
-#define SET(...)                                                   \
-  .set = [](CPrinterSettings& p, const Value& v) { __VA_ARGS__; }, \
-  .edit = [](CPrinterSettingsEdit& p, const Value& v) { __VA_ARGS__; }
-// The registry-kept settings: members only, each its own commit.
+#define SET(...) .edit = [](CPrinterSettingsEdit& p, const Value& v) { __VA_ARGS__; }
+// The registry-kept settings' reads: a member, or a field of a band.
 #define REG_GET(expr) [](CPrinterSettings& p) { return expr; }
 #define BAND_GET(expr) [](const PageBands& b) { return expr; }
-#define REG_SET(stmt) [](CPrinterSettings& p, const Value& v) { stmt; }
 
 const Row kRows[] = {
     // -- Page --
@@ -342,54 +326,34 @@ const Row kRows[] = {
     // -- Page header, footer and spreadsheet page --
     {.name = "header-text",
      .group = "page-text",
-     .band = BAND_GET(Ansi(Field(b.header.content, 260).c_str())),
-     .set = REG_SET(PutByName(p, "header-text", v, Kind::Text))},
+     .band = BAND_GET(Ansi(Field(b.header.content, 260).c_str()))},
     {.name = "header-font",
      .group = "page-text",
-     .band = BAND_GET(Ansi(Field(b.header.fontName, 56).c_str())),
-     .set = REG_SET(PutByName(p, "header-font", v, Kind::Text))},
-    {.name = "header-font-size",
-     .group = "page-text",
-     .band = BAND_GET(Num(b.header.fontSize)),
-     .set = REG_SET(PutByName(p, "header-font-size", v, Kind::Integer))},
+     .band = BAND_GET(Ansi(Field(b.header.fontName, 56).c_str()))},
+    {.name = "header-font-size", .group = "page-text", .band = BAND_GET(Num(b.header.fontSize))},
     {.name = "header-left-margin",
      .group = "page-text",
-     .band = BAND_GET(Num(b.header.leftMargin)),
-     .set = REG_SET(PutByName(p, "header-left-margin", v, Kind::Integer))},
-    {.name = "header-top-margin",
-     .group = "page-text",
-     .band = BAND_GET(Num(b.header.topMargin)),
-     .set = REG_SET(PutByName(p, "header-top-margin", v, Kind::Integer))},
+     .band = BAND_GET(Num(b.header.leftMargin))},
+    {.name = "header-top-margin", .group = "page-text", .band = BAND_GET(Num(b.header.topMargin))},
     {.name = "footer-text",
      .group = "page-text",
-     .band = BAND_GET(Ansi(Field(b.footer.content, 260).c_str())),
-     .set = REG_SET(PutByName(p, "footer-text", v, Kind::Text))},
+     .band = BAND_GET(Ansi(Field(b.footer.content, 260).c_str()))},
     {.name = "footer-font",
      .group = "page-text",
-     .band = BAND_GET(Ansi(Field(b.footer.fontName, 56).c_str())),
-     .set = REG_SET(PutByName(p, "footer-font", v, Kind::Text))},
-    {.name = "footer-font-size",
-     .group = "page-text",
-     .band = BAND_GET(Num(b.footer.fontSize)),
-     .set = REG_SET(PutByName(p, "footer-font-size", v, Kind::Integer))},
+     .band = BAND_GET(Ansi(Field(b.footer.fontName, 56).c_str()))},
+    {.name = "footer-font-size", .group = "page-text", .band = BAND_GET(Num(b.footer.fontSize))},
     {.name = "footer-left-margin",
      .group = "page-text",
-     .band = BAND_GET(Num(b.footer.leftMargin)),
-     .set = REG_SET(PutByName(p, "footer-left-margin", v, Kind::Integer))},
+     .band = BAND_GET(Num(b.footer.leftMargin))},
     {.name = "footer-bottom-margin",
      .group = "page-text",
-     .band = BAND_GET(Num(b.footer.bottomMargin)),
-     .set = REG_SET(PutByName(p, "footer-bottom-margin", v, Kind::Integer))},
-    {.name = "force-excel-page",
-     .group = "page-text",
-     .get = REG_GET(Num(p.GetForceExcelPage())),
-     .set = REG_SET(p.SetForceExcelPage(v.number != 0))},
+     .band = BAND_GET(Num(b.footer.bottomMargin))},
+    {.name = "force-excel-page", .group = "page-text", .get = REG_GET(Num(p.GetForceExcelPage()))},
 };
 
 #undef GET
 #undef SET
 #undef REG_GET
-#undef REG_SET
 
 constexpr SideEffect kSideEffects[] = {
     {"color-depth", "compression", "the colour/compression rule replaced it"},
@@ -446,6 +410,8 @@ Setting FromSchema(const ps_setting_info& info, const char* group, const char* h
   s.capacity = info.text_capacity;
   s.capacityIn = info.text_units == PS_UNITS_ANSI_BYTES ? Capacity::Bytes : Capacity::Units;
   s.secret = info.secret != 0;
+  s.writable = info.writable != 0;
+  s.inRegistry = info.store == PS_STORE_REGISTRY;
   return s;
 }
 
@@ -470,7 +436,6 @@ SettingsTable MakeTable(std::span<const Row> rows) {
     if (row.get != nullptr) s.get = row.get;
     s.band = row.band;
     s.view = row.view;
-    if (row.set != nullptr) s.set = row.set;
     s.edit = row.edit;
     s.check = row.check;
     t.settings.push_back(std::move(s));
@@ -486,11 +451,22 @@ SettingsTable MakeTable(std::span<const Row> rows) {
     const char* name = info.name;
     const Kind kind = s.kind;
     s.get = [name, kind](CPrinterSettings& p) { return GetByName(p, name, kind); };
-    if (info.writable != 0)
-      s.set = [name, kind](CPrinterSettings& p, const Value& v) { PutByName(p, name, v, kind); };
+    s.byName = true;
     t.settings.push_back(std::move(s));
   }
   return t;
+}
+
+StoredByName StoreByName(const std::string& printer, const Setting& s, const Value& v) {
+  ps_printer* opened = nullptr;
+  int status = ps_open(printer.c_str(), &opened);
+  const PrinterHandle handle(opened);
+  // A paper given by name is chosen by name, one given by id by id.
+  if (status == PS_OK && (s.kind == Kind::Text || (s.kind == Kind::Paper && !v.text.empty())))
+    status = ps_set_text(handle.get(), s.name, v.text.c_str());
+  else if (status == PS_OK)
+    status = ps_set_int(handle.get(), s.name, Int(v));
+  return {status, status == PS_OK ? std::string() : ps_last_error_message()};
 }
 
 namespace {

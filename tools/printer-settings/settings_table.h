@@ -1,10 +1,11 @@
 // The tool's table of settings: every setting of the library's schema, with
 // what the schema says of it (type, named values, range, clamp, capacity,
 // secret) and what the command line adds (group, help wording, checks
-// against the other settings). The settings it has a row for are read and
-// set through the C++ members, snapshots and edits; one it has no row for is
-// still shown, read and set, by name through the C interface. Every command
-// works from this table.
+// against the other settings). The settings it has a row for are read
+// through the C++ members and snapshots and set through edits (the
+// registry-kept ones in one call of the C interface); one it has no row for
+// is still shown, read and set, by name through the C interface. Every
+// command works from this table.
 #pragma once
 
 #include <cstddef>
@@ -79,9 +80,13 @@ struct Setting {
   // The getter; empty for a header or footer field, which has `band`.
   std::function<Value(CPrinterSettings&)> get = nullptr;
   Value (*band)(const PageBands&) = nullptr;
-  std::function<void(CPrinterSettings&, const Value&)> set = nullptr;  // empty: read-only
+  bool writable = false;  // false: read only
+  // Kept in the registry (else in the DEVMODE).
+  bool inRegistry = false;
+  // No row of the tool's: read by name, and stored by StoreByName.
+  bool byName = false;
   // A setting of the DEVMODE with a row has these too: its getter over a
-  // snapshot or an edit, and its setter on an edit (null when read-only).
+  // snapshot or an edit, and its setter on an edit (null when read only).
   // Registry-kept settings (header, footer, force-excel-page) and settings
   // without a row have neither.
   Value (*view)(const CPrinterSettingsView&) = nullptr;
@@ -93,15 +98,15 @@ struct Setting {
 // One row of the tool's own: the command line's part of the setting of that
 // schema name, and the C++ members that read and set it (the members' texts
 // are the ANSI and OEM code pages', their setters clamp where the C
-// interface refuses, and an edit sets many settings in one commit).
+// interface refuses, and an edit sets many settings in one commit; the
+// registry-kept ones are set by name, as their rows' reads are a band's).
 struct Row {
   const char* name;            // the schema's name
   const char* group;           // Group id
   const char* help = nullptr;  // the schema's description when null
   Value (*get)(CPrinterSettings&) = nullptr;
-  Value (*band)(const PageBands&) = nullptr;               // header and footer fields
-  Value (*view)(const CPrinterSettingsView&) = nullptr;    // DEVMODE settings only
-  void (*set)(CPrinterSettings&, const Value&) = nullptr;  // null: read-only
+  Value (*band)(const PageBands&) = nullptr;             // header and footer fields
+  Value (*view)(const CPrinterSettingsView&) = nullptr;  // DEVMODE settings only
   void (*edit)(CPrinterSettingsEdit&, const Value&) = nullptr;
   std::optional<std::string> (*check)(const Value&, const InEffect&) = nullptr;
 };
@@ -113,10 +118,18 @@ struct SettingsTable {
 };
 // Every setting of the library's schema: first those of the rows, in the
 // rows' order, then each one the rows lack, in the schema's order, in a group
-// of its store, read and set by name through the C interface (each its own
-// transaction, as a registry-kept setting is; no snapshot or edit holds it).
-// A row whose name the schema lacks is left out.
+// of its store, read and set by name through the C interface (no snapshot or
+// edit holds it). A row whose name the schema lacks is left out.
 SettingsTable MakeTable(std::span<const Row> rows);
+
+// Stores one value of a setting without a row by name through the C
+// interface, in one transaction of its own: PS_OK, or the status and the
+// library's account of it.
+struct StoredByName {
+  int status;
+  std::string why;
+};
+StoredByName StoreByName(const std::string& printer, const Setting& s, const Value& v);
 // The tool's rows; Settings() is the table made from them.
 std::span<const Row> Rows();
 
