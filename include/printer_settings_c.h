@@ -44,6 +44,9 @@
  *   SetPageSize and SetPaperByName *);
  * - a page-width or page-height while the paper is not the custom-size one
  *   (PS_E_NOT_APPLICABLE; SetPageWidth and SetPageHeight *);
+ * - a compression that does not suit the stored color-depth, which the
+ *   colour/compression rule would replace (PS_E_NOT_APPLICABLE;
+ *   SetCompressionMethod stores the replacement);
  * - any DEVMODE setting of a printer whose DEVMODE has no private record
  *   when the setting lives there (PS_E_STORE_UNREACHABLE; the members *).
  * A getter whose store cannot be read returns its error where the member
@@ -272,7 +275,8 @@ PS_C_API int PS_CALL ps_get_bool(ps_printer* printer, const char* setting, int* 
  * PS_E_NO_SUCH_SETTING, PS_E_WRONG_TYPE, PS_E_READ_ONLY, PS_E_OUT_OF_RANGE
  * (outside ps_setting_info's minimum..maximum), PS_E_NO_SUCH_PAPER
  * (page-size: no paper of that id), PS_E_NOT_APPLICABLE (page-width,
- * page-height: the paper is not the custom-size one), PS_E_NO_SUCH_PRINTER,
+ * page-height: the paper is not the custom-size one; compression: it does
+ * not suit the stored color-depth), PS_E_NO_SUCH_PRINTER,
  * PS_E_STORE_UNREACHABLE, PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_set_int(ps_printer* printer, const char* setting, int value);
 PS_C_API int PS_CALL ps_set_bool(ps_printer* printer, const char* setting, int value);
@@ -291,7 +295,8 @@ PS_C_API int PS_CALL ps_get_text(ps_printer* printer, const char* setting, char*
  * Statuses: PS_E_INVALID_ARGUMENT (a null argument, text not UTF-8),
  * PS_E_NO_SUCH_SETTING, PS_E_WRONG_TYPE, PS_E_READ_ONLY, PS_E_OUT_OF_RANGE
  * (an unknown name, a text longer than text_capacity), PS_E_NO_SUCH_PAPER,
- * PS_E_NOT_REPRESENTABLE (a registry-kept text the ANSI code page cannot
+ * PS_E_NOT_APPLICABLE (a compression that does not suit the stored
+ * color-depth), PS_E_NOT_REPRESENTABLE (a registry-kept text the ANSI code page cannot
  * hold), PS_E_NO_SUCH_PRINTER, PS_E_STORE_UNREACHABLE, PS_E_NOT_STORED. */
 PS_C_API int PS_CALL ps_set_text(ps_printer* printer, const char* setting, const char* value);
 

@@ -7,6 +7,7 @@
 #include "capi/utf8_text.h"
 #include "papers/paper_catalogue.h"
 #include "schema/devmode_values.h"
+#include "settings/color.h"
 #include "settings/record_settings.h"
 
 namespace ps::capi {
@@ -151,6 +152,17 @@ int StatusOf(edit::Applied applied, int refused) {
       break;
   }
   return refused;
+}
+
+int AsGiven(const edit::SettingChange& change, const DevModeTarget& t) {
+  if (change.setting != PRINTER_SETTING_COMPRESSION || t.block == nullptr) return PS_OK;
+  const int depth = ReadColorDepth(*t.block);
+  if (CompressionSuits(change.number, depth)) return PS_OK;
+  const Entry& compression = *schema::Find(PRINTER_SETTING_COMPRESSION);
+  const Entry& depths = *schema::Find(PRINTER_SETTING_COLOR_DEPTH);
+  return UnsuitedCompression(EnumerationName(compression, change.number),
+                             EnumerationName(depths, DepthNeeded(change.number)),
+                             EnumerationName(depths, depth));
 }
 
 int ReadViewNumber(const DevModeTarget& t, const Entry& e, int* value) {

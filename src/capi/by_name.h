@@ -47,6 +47,13 @@ class Place {
 // The status of a change that was not made.
 int StatusOf(edit::Applied applied, int refused);
 
+// PS_OK when the change would be stored as given over the DEVMODE t holds;
+// PS_E_NOT_APPLICABLE, saying why, when a rule of the setting logic would
+// store another value: a compression that does not suit the colour depth,
+// which the compatibility rule replaces. Every Put asks it before it makes
+// the change, so that a refused value stores nothing.
+int AsGiven(const edit::SettingChange& change, const DevModeTarget& t);
+
 enum class Call { Int, Bool, Text };
 
 // The DEVMODE-kept reads both places make over the DEVMODE they hold: a

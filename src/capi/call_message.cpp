@@ -120,4 +120,11 @@ int NotCustomSize(const schema::Entry& e) {
                     std::to_string(papers::kCustomSizeId) + "); select it first");
 }
 
+int UnsuitedCompression(const std::string& compression, const std::string& needed,
+                        const std::string& depth) {
+  return Refuse(PS_E_NOT_APPLICABLE, "compression: " + compression + " needs color-depth " +
+                                         needed + ", and color-depth is " + depth +
+                                         "; set color-depth first");
+}
+
 }  // namespace ps::capi

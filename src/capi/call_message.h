@@ -39,5 +39,9 @@ int TooLong(const schema::Entry& e, std::size_t length);
 int UnknownPaper(const schema::Entry& e, int id, const char* name);
 // A page-width or page-height while the paper is not the custom-size one.
 int NotCustomSize(const schema::Entry& e);
+// A compression that needs another colour depth than the one stored, each
+// by its value's name.
+int UnsuitedCompression(const std::string& compression, const std::string& needed,
+                        const std::string& depth);
 
 }  // namespace ps::capi

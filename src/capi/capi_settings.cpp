@@ -148,6 +148,7 @@ class PrinterPlace final : public Place {
     DevModeAccess access(printer_->name, DevModeAccess::kWriteNoCommitAtEnd);
     if (access.DevMode() == nullptr) return EmptyAccessStatus(*printer_);
     DevModeTarget t = TargetOf(access);
+    if (const int status = AsGiven(change, t); status != PS_OK) return status;
     if (const edit::Applied applied = edit::ApplyChange(change, t); applied != edit::Applied::Yes)
       return StatusOf(applied, refused);
     if (const int status = Commit(access); status != PS_OK) return status;

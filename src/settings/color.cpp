@@ -34,13 +34,24 @@ bool InsideRecord(const std::uint8_t* extra, std::size_t offset,
   return byte >= block.bytes() && byte < block.bytes() + PrivateSettingsBlock::kSize;
 }
 
+bool CompressionSuits(int m, int c) {
+  if (!InTable(c, std::size(kDepthSettings)) || !InTable(m, std::size(CompressionTable)))
+    return true;
+  const std::uint16_t required = CompressionTable[m].requiredDepth;
+  return required == 0 || required == kDepthSettings[c].allowedDepth;
+}
+
+int DepthNeeded(int m) {
+  if (!InTable(m, std::size(CompressionTable)) || CompressionTable[m].requiredDepth == 0) return -1;
+  for (std::size_t c = 0; c < std::size(kDepthSettings); ++c)
+    if (kDepthSettings[c].allowedDepth == CompressionTable[m].requiredDepth)
+      return static_cast<int>(c);
+  return -1;
+}
+
 void ApplyCompatibilityRule(PrivateSettingsBlock& block, int c) {
-  const int m = block.Int32(BlockField::Compression);
-  if (!InTable(c, std::size(kDepthSettings)) || !InTable(m, std::size(CompressionTable))) return;
-  const DepthSettings& depth = kDepthSettings[c];
-  const std::uint8_t required = static_cast<std::uint8_t>(CompressionTable[m].requiredDepth);
-  if (required != 0 && required != depth.allowedDepth)
-    block.SetInt32(BlockField::Compression, depth.replacement);
+  if (!CompressionSuits(block.Int32(BlockField::Compression), c))
+    block.SetInt32(BlockField::Compression, kDepthSettings[c].replacement);
 }
 
 void ApplyColorDepth(DevModeA& dm, std::uint8_t* extra, std::size_t extraSize,

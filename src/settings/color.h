@@ -102,6 +102,14 @@ inline constexpr int kCompressionFallback = 0;  // none: suits every depth
 inline constexpr int kDitherFallback = 0;
 inline constexpr int kDitherThresholdFallback = 2;
 
+// True when the compatibility rule keeps compression m at depth c: m needs
+// no depth or c's. The rule judges no depth or compression outside the
+// tables, so such a pair suits.
+bool CompressionSuits(int m, int c);
+// The depth (its table position) that compression m needs; -1 when it suits
+// every depth or lies outside the table.
+int DepthNeeded(int m);
+
 // Replaces the record's compression when it does not suit depth c. A depth
 // or a stored compression outside the tables is left alone.
 void ApplyCompatibilityRule(PrivateSettingsBlock& block, int c);

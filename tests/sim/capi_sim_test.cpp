@@ -145,6 +145,65 @@ TEST_F(CApiSimTest, ACallThatCannotDoWhatItSaysIsRefusedAndWritesNothing) {
       machine_.KeyExists(sim::Hive::LocalMachine, sim::View::View64, papersKey + "\\Wide"));
 }
 
+// The colour/compression rule replaces a compression that does not suit the
+// depth; the C interface refuses such a value, by number or name, on the
+// printer, on an edit and on DEVMODE bytes, and stores only what it is given.
+TEST_F(CApiSimTest, ACompressionTheDepthRuleWouldReplaceIsRefused) {
+  struct Case {
+    const char* depth;
+    const char* taken;  // the compressions the depth keeps as given, by number
+  };
+  const char* const kNames[] = {"none", "ccitt-g3-1d", "ccitt-g3-2d", "ccitt-g4",
+                                "lzw",  "jpeg",        "packbits",    "flate"};
+  const Case cases[] = {
+      {"mono", "0123467"},    {"16-colors", "0467"}, {"16-grays", "0467"},
+      {"256-colors", "0467"}, {"256-grays", "0467"}, {"true-color", "04567"},
+  };
+  ps_printer* p = Open();
+  for (const Case& c : cases) {
+    ASSERT_EQ(ps_set_text(p, "compression", "none"), PS_OK);
+    ASSERT_EQ(ps_set_text(p, "color-depth", c.depth), PS_OK);
+    for (int m = COMPRESSION_NONE; m <= COMPRESSION_FLATE; ++m) {
+      SCOPED_TRACE(std::string(c.depth) + ", compression " + std::to_string(m));
+      const bool taken = std::strchr(c.taken, '0' + m) != nullptr;
+      const int status = taken ? PS_OK : PS_E_NOT_APPLICABLE;
+      const std::vector<std::uint8_t> before = machine_.UserDevMode(kPrinter).value();
+      const int sent = machine_.DevModeChangeCount(kPrinter);
+
+      ps_edit* edit = nullptr;
+      ASSERT_EQ(ps_edit_begin(p, &edit), PS_OK);
+      EXPECT_EQ(ps_edit_set_int(edit, "compression", m), status) << "edit";
+      int held = -1;
+      EXPECT_EQ(ps_edit_get_int(edit, "compression", &held), PS_OK);
+      EXPECT_EQ(held, taken ? m : COMPRESSION_NONE) << "edit";
+      ps_edit_free(edit);
+
+      ASSERT_EQ(ps_devmode_edit_begin(before.data(), before.size(), &edit), PS_OK);
+      EXPECT_EQ(ps_edit_set_int(edit, "compression", m), status) << "bytes";
+      std::vector<std::uint8_t> bytes(before.size(), 0xEE);
+      EXPECT_EQ(ps_devmode_edit_bytes(edit, bytes.data(), bytes.size(), nullptr), PS_OK);
+      if (!taken) {
+        EXPECT_EQ(bytes, before) << "bytes";
+      }
+      ps_edit_free(edit);
+
+      // By name, then by number: a refusal stores and announces nothing.
+      EXPECT_EQ(ps_set_text(p, "compression", kNames[m]), status) << "by name";
+      EXPECT_EQ(ps_set_int(p, "compression", m), status) << "by number";
+      if (!taken) {
+        EXPECT_NE(std::strstr(ps_last_error_message(), "needs color-depth"), nullptr)
+            << ps_last_error_message();
+        EXPECT_EQ(machine_.UserDevMode(kPrinter).value(), before);
+        EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), sent);
+      }
+      int stored = -1;
+      EXPECT_EQ(ps_get_int(p, "compression", &stored), PS_OK);
+      EXPECT_EQ(stored, taken ? m : COMPRESSION_NONE);
+      ASSERT_EQ(ps_set_text(p, "compression", "none"), PS_OK);
+    }
+  }
+}
+
 // After PS_OK an edit holds what is stored, also when it set nothing.
 TEST_F(CApiSimTest, ACommitOfNothingReadsWhatAnotherWriterStored) {
   ps_printer* p = Open();
@@ -494,6 +553,9 @@ TEST_F(CApiSimTest, EachRefusalSaysWhichSettingAndWhyAndStoresNothing) {
        "page-size: the paper catalogue has no paper of id 31999"},
       {"page-width", nullptr, 1000, PS_E_NOT_APPLICABLE,
        "page-width: the paper selected is not the custom-size one (id 256); select it first"},
+      {"compression", nullptr, 1, PS_E_NOT_APPLICABLE,
+       "compression: ccitt-g3-1d needs color-depth mono, and color-depth is true-color; set "
+       "color-depth first"},
       {"image-file-name", "\xC3(", 0, PS_E_INVALID_ARGUMENT,
        "image-file-name: a null pointer, or text that is not UTF-8"},
   };
