@@ -21,15 +21,16 @@
 //   in the user's session takes. No writer of this library loses another's
 //   update of the DEVMODE. Programs that do not use this library write
 //   without that lock: a change of theirs made within that short span can
-//   still be lost (the later store wins). The stand-in also serialises the
-//   finding and writing of a new paper's id; on Windows two AddCustomPaper
-//   calls at once can still hand out one id.
+//   still be lost (the later store wins). The same lock is held from the
+//   finding of a new paper's free id to its writing, so that AddCustomPaper
+//   calls of this library at once never hand out one id.
 // - SetPageHeader and SetPageFooter write the record's five values in one
 //   registry update span: on the stand-in machine one commit, which other
 //   processes see whole. Windows' registry has no transaction the library
 //   may use, so there each value is its own write: a reader may see some of
-//   the five values new and the others old, and a writer of the same record
-//   at the same time may leave a mix of both records' values.
+//   the five values new and the others old. The span holds the printer's
+//   lock there, so that writers of this library do not mix two records'
+//   values; a program without the library still may.
 // - String getters return a pointer to a 260-byte buffer of the library's,
 //   one per getter and shared by all objects; the text stays valid until the
 //   same getter is called again. Calls of one string getter from several

@@ -67,7 +67,7 @@ int WritePaperKey(const WChar* printer, const WChar* name, int width, int height
   if (printer == nullptr || name == nullptr) return kAddPaperRefused;
   // No other writer comes between finding a free id and writing it: on a
   // machine that can hold them off, two adds never get one id.
-  platform::ScopedRegistryUpdate update;
+  platform::ScopedRegistryUpdate update(printer);
   if (!update.Begun()) return kAddPaperRefused;
   const PaperCatalogue catalogue = BuildPaperCatalogue(printer);
   if (!catalogue.built()) return kAddPaperRefused;

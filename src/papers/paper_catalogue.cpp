@@ -126,11 +126,20 @@ int CountPaperKeys(const WChar* printer) {
   return count;
 }
 
-PaperCatalogue BuildPaperCatalogue(const WChar* printer) {
-  if (printer == nullptr) return PaperCatalogue();
-  // One state of the registry for every key read below.
-  const platform::ScopedRegistryRead span;
-  PaperCatalogue catalogue(static_cast<std::size_t>(CountPaperKeys(printer)) + kBuiltInCount + 1);
+namespace {
+
+// Papers added on Windows by another process between the count and the
+// listing (a writer holds the printer's lock only while it writes) find no
+// place: the listing starts again with a new count and room for this many
+// more, up to kRecounts times.
+constexpr std::size_t kRoomForAdded = 64;
+constexpr int kRecounts = 8;
+
+// The catalogue of the keys counted, with room for `spare` more; *complete
+// false when more keys were there than it had room for.
+PaperCatalogue ListCountedPapers(const WChar* printer, std::size_t spare, bool* complete) {
+  PaperCatalogue catalogue(static_cast<std::size_t>(CountPaperKeys(printer)) + spare +
+                           kBuiltInCount + 1);
   if (!catalogue.built()) return catalogue;
   for (const PaperEntry& e : kBuiltInPapers) catalogue.Append(e);
 
@@ -141,10 +150,12 @@ PaperCatalogue BuildPaperCatalogue(const WChar* printer) {
 
   WChar name[kNameCapacity];
   for (std::uint32_t index = 0;; ++index) {
-    // Keep the last place for the custom-size entry, even if papers were
-    // added since they were counted.
-    if (catalogue.capacity() - catalogue.size() <= 1) break;
     if (platform::TheRegistry().EnumKeyW(root.get(), index, name, kNameCapacity) != 0) break;
+    // The last place is the custom-size entry's.
+    if (catalogue.capacity() - catalogue.size() <= 1) {
+      *complete = false;
+      break;
+    }
     name[kNameCapacity - 1] = 0;
     PaperEntry* entry = catalogue.Next();
     const std::size_t kept = std::min<std::size_t>(WideLength(name), kEntryNameCapacity - 1);
@@ -158,6 +169,20 @@ PaperCatalogue BuildPaperCatalogue(const WChar* printer) {
   FillCustomSize(printer, root, *custom);
   catalogue.Commit();
   return catalogue;
+}
+
+}  // namespace
+
+PaperCatalogue BuildPaperCatalogue(const WChar* printer) {
+  if (printer == nullptr) return PaperCatalogue();
+  // One state of the registry for every key read below.
+  const platform::ScopedRegistryRead span;
+  for (int recount = 0;; ++recount) {
+    bool complete = true;
+    PaperCatalogue catalogue =
+        ListCountedPapers(printer, recount == 0 ? 0 : kRoomForAdded, &complete);
+    if (complete || recount == kRecounts) return catalogue;
+  }
 }
 
 bool CanHaveCatalogue(const char* printer) { return printer != nullptr && *printer != '\0'; }
@@ -190,7 +215,7 @@ bool StoreCustomPaperSize(const WChar* printer, int width, int height) {
 
   // The values are written together: one commit on a machine that keeps
   // its registry in a file.
-  platform::ScopedRegistryUpdate update;
+  platform::ScopedRegistryUpdate update(printer);
   if (!update.Begun()) return false;
 
   // Stage 1: the user's own key, when there is one. Stage 2: the machine's.

@@ -48,12 +48,14 @@ class Registry {
                             std::uint32_t reserved) = 0;
   virtual long CloseKey(HKey key) = 0;
 
-  // Bracket a span of reads and writes that no other writer may come
-  // between (finding a free name, then creating it), on a machine able to
-  // serialise writers. Windows offers no such lock: there these do nothing.
-  // BeginUpdate false: write nothing. EndUpdate false: what the span wrote
-  // was not kept. Spans nest: only the outermost one guards and keeps.
-  virtual bool BeginUpdate() { return true; }
+  // Bracket a span of reads and writes of one printer's keys that no other
+  // writer may come between (finding a free id, then creating it). The
+  // stand-in holds off every other writer of the machine; Windows holds the
+  // printer's lock, which this library's update spans of that printer take
+  // in every thread and process of the session (other programs write
+  // without it). BeginUpdate false: write nothing. EndUpdate false: what the
+  // span wrote was not kept. Spans nest: only the outermost one keeps.
+  virtual bool BeginUpdate(const WChar* /*printer*/) { return true; }
   virtual bool EndUpdate() { return true; }
 
   // Bracket a span of reads that answer from one state of the registry, so

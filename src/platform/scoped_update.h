@@ -32,9 +32,11 @@ class ScopedUpdate {
   bool begun_;
 };
 
+// A span over the keys of one printer.
 class ScopedRegistryUpdate {
  public:
-  ScopedRegistryUpdate() : begun_(TheRegistry().BeginUpdate()) {}
+  explicit ScopedRegistryUpdate(const WChar* printer)
+      : begun_(TheRegistry().BeginUpdate(printer)) {}
   ~ScopedRegistryUpdate() { End(); }
   ScopedRegistryUpdate(const ScopedRegistryUpdate&) = delete;
   ScopedRegistryUpdate& operator=(const ScopedRegistryUpdate&) = delete;

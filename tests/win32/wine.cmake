@@ -79,16 +79,20 @@ target_link_options(ps_cross_arch PRIVATE -static-libgcc -static-libstdc++ -stat
 add_dependencies(ps_cross_arch ps_test_driver)
 
 # One writer of several processes that change one printer at once, over the
-# C interface of the library's DLL; the suite runs four of them.
+# C interface of the library's DLL; the suite runs several of them.
 # It links as the C test program does and finds the DLL beside itself.
 add_executable(ps_writer_host win32/writer_host/writer_host.c)
 set_target_properties(ps_writer_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(ps_writer_host printersettings)
 target_include_directories(ps_writer_host PRIVATE ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(ps_writer_host PRIVATE printersettings_c)
-add_custom_command(TARGET ps_writer_host POST_BUILD
+# The DLL is copied beside it at every build, not only when the host is
+# linked again: a host beside an older DLL would test that one.
+add_custom_target(ps_writer_host_dll
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:printersettings>
-          $<TARGET_FILE_DIR:ps_writer_host>)
+          ${CMAKE_CURRENT_BINARY_DIR}
+  DEPENDS printersettings)
+add_dependencies(ps_writer_host ps_writer_host_dll)
 add_dependencies(ps_tests ps_writer_host)
 target_compile_definitions(ps_tests PRIVATE PS_WRITER_HOST_PATH="Z:$<TARGET_FILE:ps_writer_host>")
 

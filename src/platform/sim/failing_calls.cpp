@@ -88,8 +88,8 @@ class Registry final : public platform::Registry {
     return Guard(
         [&] { return InstalledRegistry().DeleteKeyExA(parent, subKey, access, reserved); });
   }
-  bool BeginUpdate() override {
-    return FailInsteadOfThrowing(false, [&] { return InstalledRegistry().BeginUpdate(); });
+  bool BeginUpdate(const platform::WChar* printer) override {
+    return FailInsteadOfThrowing(false, [&] { return InstalledRegistry().BeginUpdate(printer); });
   }
   bool EndUpdate() override {
     return FailInsteadOfThrowing(false, [&] { return InstalledRegistry().EndUpdate(); });

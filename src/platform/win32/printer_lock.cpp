@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/win32/windows_api.h"
 
@@ -24,12 +25,7 @@ thread_local int heldCount = 0;
 // The spooler's printer names ignore the case of letters, so the name is
 // upper-cased before it is hashed (FNV-1a, 64 bits: the same in 32-bit and
 // 64-bit processes, which share the lock).
-std::wstring MutexName(const char* printerName) {
-  const int units = ::MultiByteToWideChar(CP_ACP, 0, printerName, -1, nullptr, 0);
-  if (units <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  if (::MultiByteToWideChar(CP_ACP, 0, printerName, -1, wide.data(), units) != units) return {};
-  wide.resize(static_cast<std::size_t>(units - 1));
+std::wstring MutexName(std::wstring wide) {
   if (!wide.empty()) ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
   std::uint64_t hash = 14695981039346656037ull;
   for (const wchar_t unit : wide) {
@@ -41,12 +37,17 @@ std::wstring MutexName(const char* printerName) {
   return name;
 }
 
-}  // namespace
+// The ANSI name as the spooler's wide calls see it.
+bool WideName(const char* printerName, std::wstring* wide) {
+  const int units = ::MultiByteToWideChar(CP_ACP, 0, printerName, -1, nullptr, 0);
+  if (units <= 0) return false;
+  wide->assign(static_cast<std::size_t>(units), L'\0');
+  if (::MultiByteToWideChar(CP_ACP, 0, printerName, -1, wide->data(), units) != units) return false;
+  wide->resize(static_cast<std::size_t>(units - 1));
+  return true;
+}
 
-bool LockPrinter(const char* printerName) {
-  if (printerName == nullptr) return false;
-  const std::wstring name = MutexName(printerName);
-  if (name.empty()) return false;
+bool LockByName(const std::wstring& name) {
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return false;
   // An abandoned mutex (its holder ended without releasing it) is held now
@@ -63,6 +64,28 @@ bool LockPrinter(const char* printerName) {
   }
   held[heldCount++] = mutex;
   return true;
+}
+
+}  // namespace
+
+// The names are built in memory: without it the lock is not had.
+bool LockPrinter(const char* printerName) {
+  if (printerName == nullptr) return false;
+  try {
+    std::wstring wide;
+    return WideName(printerName, &wide) && LockByName(MutexName(std::move(wide)));
+  } catch (...) {
+    return false;
+  }
+}
+
+bool LockPrinter(const WChar* printerName) {
+  if (printerName == nullptr) return false;
+  try {
+    return LockByName(MutexName(ToWide(printerName)));
+  } catch (...) {
+    return false;
+  }
 }
 
 void UnlockLastPrinter() {

@@ -5,6 +5,8 @@
 // other programs still write without it.
 #pragma once
 
+#include "platform/types.h"
+
 namespace ps::platform::win32 {
 
 // Waits for the printer's lock and holds it for the calling thread. False
@@ -12,6 +14,8 @@ namespace ps::platform::win32 {
 // take a lock it already holds (spans nest); each take is ended by one
 // UnlockLastPrinter.
 bool LockPrinter(const char* printerName);
+// The same lock, for the printer's name in UTF-16.
+bool LockPrinter(const WChar* printerName);
 // Ends the calling thread's latest LockPrinter.
 void UnlockLastPrinter();
 

@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 
 #include "platform/platform.h"
+#include "platform/win32/printer_lock.h"
 #include "platform/win32/windows_api.h"
 
 namespace ps::platform {
@@ -32,6 +33,14 @@ class DwordInOut {
 
 class Win32Registry final : public Registry {
  public:
+  // The span holds the printer's lock, the one this library's update spans
+  // of its DEVMODE hold too.
+  bool BeginUpdate(const WChar* printer) override { return win32::LockPrinter(printer); }
+  bool EndUpdate() override {
+    win32::UnlockLastPrinter();
+    return true;
+  }
+
   long OpenKeyExA(HKey parent, const char* subKey, std::uint32_t options, std::uint32_t access,
                   HKey* result) override {
     HKEY key = nullptr;
