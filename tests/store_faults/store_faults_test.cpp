@@ -275,54 +275,67 @@ class StoreFaultsTest : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
   std::string NewFile(long k) { return (dir_ / ("m" + std::to_string(k) + ".db")).string(); }
+
+  // Runs point(c, k, fired) for every kind of fault c and every k from 1
+  // until a k passes without the fault firing: point arms the fault at k
+  // where the operation under test begins and sets fired from Disarm().
+  // The folder is emptied after each point. `operation` names what is
+  // tested, for the message when the loop ends before the operation does.
+  template <typename Point>
+  void ForEachFaultPoint(const char* operation, Point point) {
+    for (const FaultCase& c : kFaults) {
+      SCOPED_TRACE(c.name);
+      bool fired = true;
+      for (long k = 1; fired && k < kMostOperations; ++k) {
+        SCOPED_TRACE("k = " + std::to_string(k));
+        point(c, k, fired);
+        if (HasFatalFailure()) return;
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+      }
+      EXPECT_FALSE(fired) << operation << " makes more operations than the loop tries";
+    }
+  }
+
   fs::path dir_;
 };
 
 TEST_F(StoreFaultsTest, ACommitThatFailsAnywhereLeavesTheOldStateOrTheNew) {
   constexpr int kOld = 40;
   constexpr int kNew = 60;
-  for (const FaultCase& c : kFaults) {
-    SCOPED_TRACE(c.name);
-    bool fired = true;
-    for (long k = 1; fired && k < kMostOperations; ++k) {
-      SCOPED_TRACE("k = " + std::to_string(k));
-      const std::string file = NewFile(k);
-      std::string error;
-      Seen before;
+  ForEachFaultPoint("the commit", [&](const FaultCase& c, long k, bool& fired) {
+    const std::string file = NewFile(k);
+    std::string error;
+    Seen before;
+    {
+      auto store = MachineStore::Open(file, &error);
+      ASSERT_NE(store, nullptr) << error;
       {
-        auto store = MachineStore::Open(file, &error);
-        ASSERT_NE(store, nullptr) << error;
-        {
-          ScopedInstall install(MachineStoreAccess::MachineOf(*store));
-          CPrinterSettings(kPrinter).SetJPEGQuality(kOld);
-        }
-        before = Look(*store);
-        ASSERT_EQ(before.jpegQuality, kOld);
-        Arm(c.kind, c.error, c.persistent, k);
-        {
-          ScopedInstall install(MachineStoreAccess::MachineOf(*store));
-          CPrinterSettings(kPrinter).SetJPEGQuality(kNew);
-        }
-        fired = Disarm();
+        ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+        CPrinterSettings(kPrinter).SetJPEGQuality(kOld);
       }
-      EXPECT_EQ(IntegrityOf(file), "ok");
-      auto reopened = MachineStore::Open(file, &error);
-      ASSERT_NE(reopened, nullptr) << error;
-      const Seen after = Look(*reopened);
-      if (after.jpegQuality == kNew) {
-        EXPECT_EQ(after.broadcasts, before.broadcasts + 1) << "the DEVMODE without its broadcast";
-      } else {
-        EXPECT_EQ(after.jpegQuality, kOld);
-        EXPECT_EQ(after.broadcasts, before.broadcasts) << "a broadcast without its DEVMODE";
+      before = Look(*store);
+      ASSERT_EQ(before.jpegQuality, kOld);
+      Arm(c.kind, c.error, c.persistent, k);
+      {
+        ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+        CPrinterSettings(kPrinter).SetJPEGQuality(kNew);
       }
-      if (!fired) {
-        EXPECT_EQ(after.jpegQuality, kNew) << "a commit that met no fault";
-      }
-      reopened.reset();
-      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+      fired = Disarm();
     }
-    EXPECT_FALSE(fired) << "the commit makes more operations than the loop tries";
-  }
+    EXPECT_EQ(IntegrityOf(file), "ok");
+    auto reopened = MachineStore::Open(file, &error);
+    ASSERT_NE(reopened, nullptr) << error;
+    const Seen after = Look(*reopened);
+    if (after.jpegQuality == kNew) {
+      EXPECT_EQ(after.broadcasts, before.broadcasts + 1) << "the DEVMODE without its broadcast";
+    } else {
+      EXPECT_EQ(after.jpegQuality, kOld);
+      EXPECT_EQ(after.broadcasts, before.broadcasts) << "a broadcast without its DEVMODE";
+    }
+    if (!fired) {
+      EXPECT_EQ(after.jpegQuality, kNew) << "a commit that met no fault";
+    }
+  });
 }
 
 // The calls whose status says whether what they committed was kept.
@@ -382,42 +395,35 @@ TEST_F(StoreFaultsTest, AStatusThatSaysStoredMeansTheMachineKeptIt) {
   for (const CommittingCall& call : kCommittingCalls) {
     SCOPED_TRACE(call.name);
     const int kNew = call.storesTheDefault ? printersDefault : 60;
-    for (const FaultCase& c : kFaults) {
-      SCOPED_TRACE(c.name);
-      bool fired = true;
-      for (long k = 1; fired && k < kMostOperations; ++k) {
-        SCOPED_TRACE("k = " + std::to_string(k));
-        const std::string file = NewFile(k);
-        std::string error;
-        bool saysStored = false;
-        {
-          auto store = MachineStore::Open(file, &error);
-          ASSERT_NE(store, nullptr) << error;
-          ScopedInstall install(MachineStoreAccess::MachineOf(*store));
-          CPrinterSettings(kPrinter).SetJPEGQuality(kOld);
-          ASSERT_EQ(CPrinterSettings(kPrinter).GetJPEGQuality(), kOld);
-          Arm(c.kind, c.error, c.persistent, k);
-          saysStored = call.commit(kNew);
-          fired = Disarm();
-        }
-        auto reopened = MachineStore::Open(file, &error);
-        ASSERT_NE(reopened, nullptr) << error;
-        const int kept = Look(*reopened).jpegQuality;
-        if (saysStored) {
-          EXPECT_EQ(kept, kNew) << "said stored, and the machine kept nothing";
-        } else if (c.kind != Kind::Sync) {
-          EXPECT_EQ(kept, kOld) << "said not stored, and the machine kept it";
-        } else {
-          // A failed sync of the commit itself leaves its log frames written:
-          // reopened, the machine may hold them. Whether they would outlive a
-          // power cut is unknown, and the commit says not stored.
-          EXPECT_TRUE(kept == kOld || kept == kNew) << kept;
-        }
-        reopened.reset();
-        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    ForEachFaultPoint("the commit", [&](const FaultCase& c, long k, bool& fired) {
+      const std::string file = NewFile(k);
+      std::string error;
+      bool saysStored = false;
+      {
+        auto store = MachineStore::Open(file, &error);
+        ASSERT_NE(store, nullptr) << error;
+        ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+        CPrinterSettings(kPrinter).SetJPEGQuality(kOld);
+        ASSERT_EQ(CPrinterSettings(kPrinter).GetJPEGQuality(), kOld);
+        Arm(c.kind, c.error, c.persistent, k);
+        saysStored = call.commit(kNew);
+        fired = Disarm();
       }
-      EXPECT_FALSE(fired) << "the commit makes more operations than the loop tries";
-    }
+      auto reopened = MachineStore::Open(file, &error);
+      ASSERT_NE(reopened, nullptr) << error;
+      const int kept = Look(*reopened).jpegQuality;
+      if (saysStored) {
+        EXPECT_EQ(kept, kNew) << "said stored, and the machine kept nothing";
+      } else if (c.kind != Kind::Sync) {
+        EXPECT_EQ(kept, kOld) << "said not stored, and the machine kept it";
+      } else {
+        // A failed sync of the commit itself leaves its log frames written:
+        // reopened, the machine may hold them. Whether they would outlive a
+        // power cut is unknown, and the commit says not stored.
+        EXPECT_TRUE(kept == kOld || kept == kNew) << kept;
+      }
+    });
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -463,73 +469,57 @@ TEST_F(StoreFaultsTest, AMachineThatCannotBeWrittenIsReadAndAWriteSaysWhy) {
 }
 
 TEST_F(StoreFaultsTest, ACreationThatFailsAnywhereLeavesNothingOrAWholeMachine) {
-  for (const FaultCase& c : kFaults) {
-    SCOPED_TRACE(c.name);
-    bool fired = true;
-    for (long k = 1; fired && k < kMostOperations; ++k) {
-      SCOPED_TRACE("k = " + std::to_string(k));
-      const std::string file = NewFile(k);
-      std::string error;
-      Arm(c.kind, c.error, c.persistent, k);
-      const bool opened = MachineStore::Open(file, &error) != nullptr;
-      fired = Disarm();
-      if (!opened) {
-        // Nothing but, at most, the file itself, whole.
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-          EXPECT_EQ(entry.path().string().rfind(file, 0), 0u) << entry.path();
-          EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
-        }
+  ForEachFaultPoint("the creation", [&](const FaultCase& c, long k, bool& fired) {
+    const std::string file = NewFile(k);
+    std::string error;
+    Arm(c.kind, c.error, c.persistent, k);
+    const bool opened = MachineStore::Open(file, &error) != nullptr;
+    fired = Disarm();
+    if (!opened) {
+      // Nothing but, at most, the file itself, whole.
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().string().rfind(file, 0), 0u) << entry.path();
+        EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
       }
-      if (fs::exists(file)) {
-        EXPECT_EQ(IntegrityOf(file), "ok");
-      }
-      auto store = MachineStore::Open(file, &error);
-      ASSERT_NE(store, nullptr) << error;
-      std::vector<std::string> printers;
-      store->Read([&](const Machine& m) { printers = m.Printers(); }, nullptr);
-      EXPECT_EQ(printers, std::vector<std::string>{kPrinter});
-      store.reset();
-      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     }
-    EXPECT_FALSE(fired) << "the creation makes more operations than the loop tries";
-  }
+    if (fs::exists(file)) {
+      EXPECT_EQ(IntegrityOf(file), "ok");
+    }
+    auto store = MachineStore::Open(file, &error);
+    ASSERT_NE(store, nullptr) << error;
+    std::vector<std::string> printers;
+    store->Read([&](const Machine& m) { printers = m.Printers(); }, nullptr);
+    EXPECT_EQ(printers, std::vector<std::string>{kPrinter});
+  });
 }
 
 TEST_F(StoreFaultsTest, APaperAddedAsTheCommitFailsIsRefusedAndNotKept) {
-  for (const FaultCase& c : kFaults) {
-    SCOPED_TRACE(c.name);
-    bool fired = true;
-    for (long k = 1; fired && k < kMostOperations; ++k) {
-      SCOPED_TRACE("k = " + std::to_string(k));
-      const std::string file = NewFile(k);
-      std::string error;
-      int id = -2;
-      {
-        auto store = MachineStore::Open(file, &error);
-        ASSERT_NE(store, nullptr) << error;
-        ScopedInstall install(MachineStoreAccess::MachineOf(*store));
-        CPrinterSettings(kPrinter).SetJPEGQuality(40);
-        Arm(c.kind, c.error, c.persistent, k);
-        id = CPrinterSettings(kPrinter).AddCustomPaper("Label", 10, 15, 2);
-        fired = Disarm();
-      }
-      auto reopened = MachineStore::Open(file, &error);
-      ASSERT_NE(reopened, nullptr) << error;
-      int kept = -2;
-      {
-        ScopedInstall install(MachineStoreAccess::MachineOf(*reopened));
-        kept = CPrinterSettings(kPrinter).QueryCustomPaper("Label");
-      }
-      if (id != -1) {
-        EXPECT_EQ(kept, id) << "said added, and the machine kept nothing";
-      } else if (c.kind != Kind::Sync) {
-        EXPECT_EQ(kept, -1) << "said refused, and the machine kept the paper";
-      }
-      reopened.reset();
-      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+  ForEachFaultPoint("the add", [&](const FaultCase& c, long k, bool& fired) {
+    const std::string file = NewFile(k);
+    std::string error;
+    int id = -2;
+    {
+      auto store = MachineStore::Open(file, &error);
+      ASSERT_NE(store, nullptr) << error;
+      ScopedInstall install(MachineStoreAccess::MachineOf(*store));
+      CPrinterSettings(kPrinter).SetJPEGQuality(40);
+      Arm(c.kind, c.error, c.persistent, k);
+      id = CPrinterSettings(kPrinter).AddCustomPaper("Label", 10, 15, 2);
+      fired = Disarm();
     }
-    EXPECT_FALSE(fired) << "the add makes more operations than the loop tries";
-  }
+    auto reopened = MachineStore::Open(file, &error);
+    ASSERT_NE(reopened, nullptr) << error;
+    int kept = -2;
+    {
+      ScopedInstall install(MachineStoreAccess::MachineOf(*reopened));
+      kept = CPrinterSettings(kPrinter).QueryCustomPaper("Label");
+    }
+    if (id != -1) {
+      EXPECT_EQ(kept, id) << "said added, and the machine kept nothing";
+    } else if (c.kind != Kind::Sync) {
+      EXPECT_EQ(kept, -1) << "said refused, and the machine kept the paper";
+    }
+  });
 }
 
 // ---- Durable syncs -------------------------------------------------------------
