@@ -38,8 +38,13 @@ class ConcurrentUpdatesTest : public MachineTest {};
 
 TEST_F(ConcurrentUpdatesTest, ThreadsSettingTheirOwnSettingsLoseNoUpdate) {
   // Under Wine's heap checks, spooler calls from threads of one process at
-  // once now and then report a free block overwritten; the plain run under
-  // Wine checks the behaviour.
+  // once now and then report a heap block overwritten, in Wine's spooler: a
+  // program of four threads making bare spooler calls, none of this library
+  // (open, read level 2, DocumentPropertiesA, store level 2, close; 60 rounds
+  // each), reports it too, on this suite's test driver (2 of 16 runs) and on
+  // Wine's own PostScript driver (1 of 16); with one thread making all 240
+  // rounds, none of 12 runs did. The plain run under Wine checks the
+  // behaviour.
   if (const char* debug = std::getenv("WINEDEBUG"); debug != nullptr && std::strstr(debug, "heap"))
     GTEST_SKIP() << "not under Wine's heap checks";
   const std::string printer = machine().AddVirtualPrinter("Threads printer");
