@@ -202,7 +202,7 @@ class RegistryValues final : public Place {
   // Writes every value kept, in order, in one registry update span; stops
   // at the first that fails.
   int Store() {
-    platform::ScopedRegistryUpdate update;
+    platform::ScopedRegistryUpdate update(printer_->name);
     if (!update.Begun()) return PS_E_NOT_STORED;
     for (const RegistryWrite& w : writes_) {
       const int status = w.text ? WriteAnsiBandText(*printer_, *w.entry, w.ansi)

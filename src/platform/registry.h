@@ -8,6 +8,13 @@
 
 namespace ps::platform {
 
+// The printer whose keys a registry update span writes: its name in the
+// ANSI code page, as the spooler's narrow calls take it, or in UTF-16.
+struct SpanPrinter {
+  const char* ansi = nullptr;
+  const WChar* wide = nullptr;
+};
+
 class Registry {
  public:
   virtual ~Registry() = default;
@@ -55,7 +62,7 @@ class Registry {
   // in every thread and process of the session (other programs write
   // without it). BeginUpdate false: write nothing. EndUpdate false: what the
   // span wrote was not kept. Spans nest: only the outermost one keeps.
-  virtual bool BeginUpdate(const WChar* /*printer*/) { return true; }
+  virtual bool BeginUpdate(const SpanPrinter& /*printer*/) { return true; }
   virtual bool EndUpdate() { return true; }
 
   // Bracket a span of reads that answer from one state of the registry, so

@@ -32,11 +32,14 @@ class ScopedUpdate {
   bool begun_;
 };
 
-// A span over the keys of one printer.
+// A span over the keys of one printer, named in the ANSI code page or in
+// UTF-16.
 class ScopedRegistryUpdate {
  public:
+  explicit ScopedRegistryUpdate(const char* printer)
+      : begun_(TheRegistry().BeginUpdate(SpanPrinter{printer, nullptr})) {}
   explicit ScopedRegistryUpdate(const WChar* printer)
-      : begun_(TheRegistry().BeginUpdate(printer)) {}
+      : begun_(TheRegistry().BeginUpdate(SpanPrinter{nullptr, printer})) {}
   ~ScopedRegistryUpdate() { End(); }
   ScopedRegistryUpdate(const ScopedRegistryUpdate&) = delete;
   ScopedRegistryUpdate& operator=(const ScopedRegistryUpdate&) = delete;

@@ -79,7 +79,7 @@ bool WriteBand(const char* printer, Band which, const char* content, const char*
   const BandKey& band = KeyOf(which);
   // The record is one registry span: on a machine that keeps spans whole,
   // its five values are kept together.
-  platform::ScopedRegistryUpdate update;
+  platform::ScopedRegistryUpdate update(printer);
   if (!update.Begun()) return false;
   RegKey key(platform::kHkeyCurrentUser);
   if (!OpenForWrite(printer, which, key)) return false;

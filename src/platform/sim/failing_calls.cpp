@@ -88,7 +88,7 @@ class Registry final : public platform::Registry {
     return Guard(
         [&] { return InstalledRegistry().DeleteKeyExA(parent, subKey, access, reserved); });
   }
-  bool BeginUpdate(const platform::WChar* printer) override {
+  bool BeginUpdate(const platform::SpanPrinter& printer) override {
     return FailInsteadOfThrowing(false, [&] { return InstalledRegistry().BeginUpdate(printer); });
   }
   bool EndUpdate() override {

@@ -344,7 +344,7 @@ long SimRegistry::DeleteKey(HKey parent, const char* subKey, std::uint32_t acces
   return kErrorSuccess;
 }
 
-bool SimRegistry::BeginUpdate(const platform::WChar*) { return BeginSpan(m_); }
+bool SimRegistry::BeginUpdate(const platform::SpanPrinter&) { return BeginSpan(m_); }
 bool SimRegistry::EndUpdate() { return EndSpan(m_); }
 void SimRegistry::BeginRead() { BeginReadSpan(m_); }
 void SimRegistry::EndRead() { EndReadSpan(m_); }

@@ -48,7 +48,7 @@ class SimRegistry final : public platform::Registry {
   long DeleteKeyExA(platform::HKey parent, const char* subKey, std::uint32_t access,
                     std::uint32_t reserved) override;
   long CloseKey(platform::HKey key) override;
-  bool BeginUpdate(const platform::WChar* printer) override;
+  bool BeginUpdate(const platform::SpanPrinter& printer) override;
   bool EndUpdate() override;
   void BeginRead() override;
   void EndRead() override;

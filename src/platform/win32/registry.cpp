@@ -35,7 +35,10 @@ class Win32Registry final : public Registry {
  public:
   // The span holds the printer's lock, the one this library's update spans
   // of its DEVMODE hold too.
-  bool BeginUpdate(const WChar* printer) override { return win32::LockPrinter(printer); }
+  bool BeginUpdate(const SpanPrinter& printer) override {
+    return printer.wide != nullptr ? win32::LockPrinter(printer.wide)
+                                   : win32::LockPrinter(printer.ansi);
+  }
   bool EndUpdate() override {
     win32::UnlockLastPrinter();
     return true;
