@@ -1,7 +1,9 @@
 // The DEVMODE getters of snapshots and edits: each answers from the DEVMODE
 // the object holds, through the same reading functions as the members.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,39 +22,46 @@ DevModeTarget TargetOf(ps::edit::ViewState* impl) {
   return impl != nullptr ? impl->held.Target() : DevModeTarget{};
 }
 
-// Every text field into its buffer, converted together; one that cannot be
-// had is empty.
+// Every text field converted at once and kept; a text that cannot be had,
+// or all of them when no memory can be had, reads as empty.
 void KeepTexts(ps::edit::ViewState& state) {
   using ps::edit::kTextSlots;
-  bool read[kTextSlots] = {};
-  const DevModeTarget t = state.held.Target();
-  if (t.block != nullptr)
-    ps::ReadTextSettings(*t.block, ps::edit::kTextFields.data(), kTextSlots, state.text, read);
-  for (std::size_t slot = 0; slot < kTextSlots; ++slot) {
-    if (!read[slot]) state.text[slot][0] = '\0';
-    state.textHeld[slot] = true;
-  }
   state.textsKept = true;
+  std::fill(std::begin(state.textAt), std::end(state.textAt), ps::kTextNotRead);
+  const DevModeTarget t = state.held.Target();
+  if (t.block == nullptr) return;
+  char joined[ps::kJoinedTextBytes];
+  std::uint16_t at[kTextSlots];
+  const std::size_t used =
+      ps::ReadTextSettings(*t.block, ps::edit::kTextFields.data(), kTextSlots, joined, at);
+  ps::HeapBuffer kept = ps::HeapBuffer::ForOverwrite(used);
+  if (kept.empty()) return;
+  std::memcpy(kept.data(), joined, used);
+  state.texts = std::move(kept);
+  std::copy(std::begin(at), std::end(at), std::begin(state.textAt));
 }
 
-// A text getter answers in the object's own buffer for its field.
+// A text getter answers in a buffer of the object's own.
 template <BlockField F, typename T>
 T Record(ps::edit::ViewState* impl) {
   if constexpr (std::is_same_v<T, const char*>) {
     static char empty[1] = {};
     if (impl == nullptr) return empty;
     constexpr std::size_t slot = ps::edit::TextSlotOf(F);
-    char* result = impl->text[slot];
     if (impl->keepsTexts) {
       if (!impl->textsKept) KeepTexts(*impl);
-      return result;
+      const std::uint16_t at = impl->textAt[slot];
+      return at == ps::kTextNotRead ? empty : reinterpret_cast<char*>(impl->texts.data()) + at;
     }
+    // One buffer per text getter, cleared when made: a text that cannot be
+    // had leaves what it held, or nothing.
+    if (impl->texts.empty()) {
+      impl->texts = ps::HeapBuffer(ps::edit::kTextSlots * ps::kTextResultBytes);
+      if (impl->texts.empty()) return empty;
+    }
+    char* result = reinterpret_cast<char*>(impl->texts.data()) + slot * ps::kTextResultBytes;
     const DevModeTarget t = impl->held.Target();
-    // A text that cannot be had leaves what the buffer held, or nothing.
-    const bool read =
-        t.block != nullptr && ps::ReadTextSetting(*t.block, F, result, ps::kTextResultBytes);
-    if (!read && !impl->textHeld[slot]) result[0] = '\0';
-    impl->textHeld[slot] = true;
+    if (t.block != nullptr) ps::ReadTextSetting(*t.block, F, result, ps::kTextResultBytes);
     return result;
   } else {
     return static_cast<T>(ps::reads::Record(TargetOf(impl), F));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "devmode/devmode_access.h"
@@ -47,13 +48,14 @@ struct ViewState {
   // Made over DEVMODE bytes a caller handed in: no printer, no catalogue.
   bool overBytes = false;
   HeldDevMode held;
-  // Not cleared when made: textHeld says which buffers hold a text.
-  char text[kTextSlots][kTextResultBytes];
-  bool textHeld[kTextSlots] = {};
-  // A snapshot's DEVMODE never changes: its first text getter converts
-  // every text field at once and each text getter answers from its buffer
-  // afterwards. An edit's text getters convert their field at every call,
-  // as its setters change the copy.
+  // The text getters' results, made at the first one's call. A snapshot's
+  // DEVMODE never changes (keepsTexts): every text field is converted at
+  // once, the texts end to end in `texts`, each at textAt[slot]
+  // (kTextNotRead when it does not fit a getter's buffer). An edit's text
+  // getters convert their field at every call, as its setters change the
+  // copy, each into its slot's kTextResultBytes of `texts`.
+  HeapBuffer texts;
+  std::uint16_t textAt[kTextSlots] = {};
   bool keepsTexts = false;
   bool textsKept = false;
   // One row per setter call, made on the edit's copy when set and again on

@@ -31,6 +31,5 @@ int Dither(const DevModeTarget& t) {
 int DitherThreshold(const DevModeTarget& t) {
   return HoldsRecord(t) ? ReadDitherThreshold(*t.block) : kDitherThresholdFallback;
 }
-int Record(const DevModeTarget& t, BlockField f) { return ReadSetting(t.block, f); }
 
 }  // namespace ps::reads

@@ -7,6 +7,7 @@
 
 #include "devmode/devmode_target.h"
 #include "devmode/private_block.h"
+#include "settings/record_settings.h"
 
 namespace ps::reads {
 
@@ -29,6 +30,6 @@ int Compression(const DevModeTarget& t);
 int Dither(const DevModeTarget& t);
 int DitherThreshold(const DevModeTarget& t);
 // A setting of the record that is one field and not text.
-int Record(const DevModeTarget& t, BlockField f);
+inline int Record(const DevModeTarget& t, BlockField f) { return ReadSetting(t.block, f); }
 
 }  // namespace ps::reads

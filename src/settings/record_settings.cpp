@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 
 #include "boundary/text_conversion.h"
 
@@ -12,22 +13,6 @@ using platform::WChar;
 
 // Room for the largest field and the terminator ReadText always adds.
 constexpr std::size_t kTextScratchUnits = kLargestTextUnits + 1;
-
-// The table's text fields, and room for all of them with their terminators.
-constexpr std::size_t TextRows() {
-  std::size_t rows = 0;
-  for (const RecordSettingRow& row : kRecordSettings)
-    if (row.shape == SettingShape::Text) ++rows;
-  return rows;
-}
-constexpr std::size_t AllTextUnits() {
-  std::size_t units = 0;
-  for (const RecordSettingRow& row : kRecordSettings)
-    if (row.shape == SettingShape::Text) units += PrivateSettingsBlock::TextCapacity(row.field) + 1;
-  return units;
-}
-constexpr std::size_t kTextRows = TextRows();
-constexpr std::size_t kAllTextUnits = AllTextUnits();
 
 void ApplySetting(PrivateSettingsBlock& block, BlockField s, int value) {
   const RecordSettingRow& row = RowOf(s);
@@ -49,27 +34,6 @@ void ApplySetting(PrivateSettingsBlock& block, BlockField s, int value) {
       assert(!"text settings go through ApplyTextSetting");
       return;
   }
-}
-
-int ReadSetting(const PrivateSettingsBlock* block, BlockField s) {
-  const RecordSettingRow& row = RowOf(s);
-  if (block == nullptr) return row.fallback;
-  switch (row.shape) {
-    case SettingShape::Integer:
-      return block->Int32(row.field);
-    case SettingShape::IntegerBool:
-      return block->Int32(row.field) == 1 ? 1 : 0;
-    case SettingShape::ShortSigned:
-      return static_cast<std::int16_t>(block->Int16(row.field));
-    case SettingShape::ShortUnsigned:
-      return block->Int16(row.field);
-    case SettingShape::Flag:
-      return block->Flag(row.field) != 0 ? 1 : 0;
-    case SettingShape::Text:
-      break;
-  }
-  assert(!"text settings go through ReadTextSetting");
-  return row.fallback;
 }
 
 bool ApplyTextSetting(PrivateSettingsBlock& block, BlockField s, const char* text) {
@@ -113,45 +77,55 @@ bool ReadTextSetting(const PrivateSettingsBlock& block, BlockField s, char* resu
   return WideToNarrow(wide, result, static_cast<int>(capacity));
 }
 
-void ReadTextSettings(const PrivateSettingsBlock& block, const BlockField* fields,
-                      std::size_t count, char (*results)[kTextResultBytes], bool* read) {
-  if (count == 0) return;
+std::size_t ReadTextSettings(const PrivateSettingsBlock& block, const BlockField* fields,
+                             std::size_t count, char* out, std::uint16_t* at) {
+  if (count > kTextSettingCount) {
+    std::fill(at, at + count, kTextNotRead);
+    return 0;
+  }
   // The texts end to end, each terminated, then one conversion of them all.
-  WChar wide[kAllTextUnits];
+  WChar wide[AllTextUnits()];
   std::size_t units = 0;
-  bool joined = count <= kTextRows;
+  bool joined = true;
   for (std::size_t i = 0; i < count && joined; ++i) {
     assert(RowOf(fields[i]).shape == SettingShape::Text);
-    if (units + PrivateSettingsBlock::TextCapacity(fields[i]) + 1 > kAllTextUnits)
+    if (units + PrivateSettingsBlock::TextCapacity(fields[i]) + 1 > std::size(wide))
       joined = false;
     else
       units += block.ReadText(fields[i], wide + units) + 1;
   }
   // UTF-16 units narrow to at most three bytes each in the code pages the
   // platform takes as OEM.
-  char narrow[3 * kAllTextUnits];
-  const int written = joined ? WideToNarrowJoined(wide, static_cast<int>(units), narrow,
-                                                  static_cast<int>(sizeof narrow))
-                             : 0;
-  // Each text's terminator is where it ends; anything but one per text
-  // means the conversion did not keep them apart, and each is converted on
-  // its own instead.
-  std::size_t ends[kTextRows + 1];
+  const int written = joined && units > 0 ? WideToNarrowJoined(wide, static_cast<int>(units), out,
+                                                               static_cast<int>(kJoinedTextBytes))
+                                          : 0;
+  // Each text ends at its terminator. Anything but one per text means the
+  // conversion did not keep them apart: each is converted on its own.
+  std::size_t ends[kTextSettingCount];
   std::size_t found = 0;
-  for (int at = 0; at < written && found <= count; ++at)
-    if (narrow[at] == '\0') ends[found++] = static_cast<std::size_t>(at);
-  if (written <= 0 || found != count || ends[count - 1] + 1 != static_cast<std::size_t>(written)) {
-    for (std::size_t i = 0; i < count; ++i)
-      read[i] = ReadTextSetting(block, fields[i], results[i], kTextResultBytes);
-    return;
+  const char* const end = out + (written > 0 ? written : 0);
+  for (const char* p = out; p < end && found < count; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
+    if (p == nullptr) break;
+    ends[found++] = static_cast<std::size_t>(p - out);
   }
-  std::size_t start = 0;
+  if (found == count && found > 0 && out + ends[count - 1] + 1 == end) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool fits = ends[i] + 1 - start <= kTextResultBytes;
+      at[i] = fits ? static_cast<std::uint16_t>(start) : kTextNotRead;
+      start = ends[i] + 1;
+    }
+    return static_cast<std::size_t>(written);
+  }
+  std::size_t used = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t bytes = ends[i] + 1 - start;
-    read[i] = bytes <= kTextResultBytes;
-    if (read[i]) std::memcpy(results[i], narrow + start, bytes);
-    start = ends[i] + 1;
+    at[i] = kTextNotRead;
+    if (!ReadTextSetting(block, fields[i], out + used, kTextResultBytes)) continue;
+    at[i] = static_cast<std::uint16_t>(used);
+    used += std::strlen(out + used) + 1;
   }
+  return used;
 }
 
 }  // namespace ps

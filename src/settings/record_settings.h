@@ -131,7 +131,27 @@ inline constexpr std::size_t kTextResultBytes = 260;
 // Any shape but Text. Stores the value as its shape and clamp say.
 void ApplySetting(PrivateSettingsBlock& block, BlockField s, int value);
 // The stored value as its shape reads it, or the fallback when block is null.
-int ReadSetting(const PrivateSettingsBlock* block, BlockField s);
+// Defined here, as every getter reads through it.
+inline int ReadSetting(const PrivateSettingsBlock* block, BlockField s) {
+  const RecordSettingRow& row = RowOf(s);
+  if (block == nullptr) return row.fallback;
+  switch (row.shape) {
+    case SettingShape::Integer:
+      return block->Int32(row.field);
+    case SettingShape::IntegerBool:
+      return block->Int32(row.field) == 1 ? 1 : 0;
+    case SettingShape::ShortSigned:
+      return static_cast<std::int16_t>(block->Int16(row.field));
+    case SettingShape::ShortUnsigned:
+      return block->Int16(row.field);
+    case SettingShape::Flag:
+      return block->Flag(row.field) != 0 ? 1 : 0;
+    case SettingShape::Text:
+      break;
+  }
+  assert(!"text settings go through ReadTextSetting");
+  return row.fallback;
+}
 
 // Text only. Converts ANSI text into the field; a null text or one that does
 // not fit with its terminator is rejected (false) and the field keeps every
@@ -148,11 +168,32 @@ void ReadWideTextSetting(const PrivateSettingsBlock& block, BlockField s, platfo
 // `capacity` bytes with its terminator, result keeps its content (false).
 bool ReadTextSetting(const PrivateSettingsBlock& block, BlockField s, char* result,
                      std::size_t capacity);
-// Text only, distinct fields: what ReadTextSetting gives for each of `count`
-// fields with a result of kTextResultBytes, the texts converted together
-// in one conversion. fields[i]'s text goes to results[i] (read[i] true);
-// one that does not fit leaves results[i] as it was (read[i] false).
-void ReadTextSettings(const PrivateSettingsBlock& block, const BlockField* fields,
-                      std::size_t count, char (*results)[kTextResultBytes], bool* read);
+// The table's text fields, and the most bytes all of them take once
+// converted: three per UTF-16 unit, terminators included.
+constexpr std::size_t TextSettingCount() {
+  std::size_t rows = 0;
+  for (const RecordSettingRow& row : kRecordSettings)
+    if (row.shape == SettingShape::Text) ++rows;
+  return rows;
+}
+constexpr std::size_t AllTextUnits() {
+  std::size_t units = 0;
+  for (const RecordSettingRow& row : kRecordSettings)
+    if (row.shape == SettingShape::Text) units += PrivateSettingsBlock::TextCapacity(row.field) + 1;
+  return units;
+}
+inline constexpr std::size_t kTextSettingCount = TextSettingCount();
+inline constexpr std::size_t kJoinedTextBytes = 3 * AllTextUnits();
+inline constexpr std::uint16_t kTextNotRead = 0xFFFF;
+static_assert(kJoinedTextBytes < kTextNotRead);
+
+// Text only, distinct fields, at most kTextSettingCount of them: what
+// ReadTextSetting gives for each with a result of kTextResultBytes, the
+// texts converted together in one conversion and laid end to end in out
+// (kJoinedTextBytes bytes), each terminated. at[i] is where fields[i]'s
+// text starts, kTextNotRead when it does not fit such a result. Returns
+// the bytes used.
+std::size_t ReadTextSettings(const PrivateSettingsBlock& block, const BlockField* fields,
+                             std::size_t count, char* out, std::uint16_t* at);
 
 }  // namespace ps
