@@ -20,51 +20,14 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 
 // An empty list, for the rows of the record's field list without names.
 constexpr ps_named_value kNoValues[] = {{nullptr, 0}};
-constexpr ps_named_value kOrientationValues[] = {{"portrait", ORIENTATION_PORTRAIT},
-                                                 {"landscape", ORIENTATION_LANDSCAPE}};
-constexpr ps_named_value kResolutionValues[] = {{"fax-fine", RESOLUTION_FAX_FINE},
-                                                {"fax-standard", RESOLUTION_FAX_STANDARD},
-                                                {"1200", RESOLUTION_1200},
-                                                {"600", RESOLUTION_600},
-                                                {"300", RESOLUTION_300},
-                                                {"150", RESOLUTION_150},
-                                                {"120", RESOLUTION_120},
-                                                {"100", RESOLUTION_100},
-                                                {"75", RESOLUTION_75},
-                                                {"60", RESOLUTION_60},
-                                                {"50", RESOLUTION_50}};
-constexpr ps_named_value kColorDepthValues[] = {
-    {"mono", COLOR_DEPTH_MONO},           {"16-colors", COLOR_DEPTH_16_COLORS},
-    {"16-grays", COLOR_DEPTH_16_GRAYS},   {"256-colors", COLOR_DEPTH_256_COLORS},
-    {"256-grays", COLOR_DEPTH_256_GRAYS}, {"true-color", COLOR_DEPTH_TRUE_COLOR}};
-constexpr ps_named_value kCompressionValues[] = {{"none", COMPRESSION_NONE},
-                                                 {"ccitt-g3-1d", COMPRESSION_CCITT_G3_1D},
-                                                 {"ccitt-g3-2d", COMPRESSION_CCITT_G3_2D},
-                                                 {"ccitt-g4", COMPRESSION_CCITT_G4},
-                                                 {"lzw", COMPRESSION_LZW},
-                                                 {"jpeg", COMPRESSION_JPEG},
-                                                 {"packbits", COMPRESSION_PACKBITS},
-                                                 {"flate", COMPRESSION_FLATE}};
-constexpr ps_named_value kDitherValues[] = {{"none", DITHER_NONE},
-                                            {"ordered", DITHER_ORDERED},
-                                            {"error-diffusion", DITHER_ERROR_DIFFUSION}};
-constexpr ps_named_value kThresholdValues[] = {{"off", DITHER_COLOR_THRESHOLD_OFF},
-                                               {"low", DITHER_COLOR_THRESHOLD_LOW},
-                                               {"medium", DITHER_COLOR_THRESHOLD_MEDIUM},
-                                               {"high", DITHER_COLOR_THRESHOLD_HIGH}};
-constexpr ps_named_value kImageFormatValues[] = {
-    {"bmp", IMAGE_FORMAT_BMP}, {"jpeg", IMAGE_FORMAT_JPEG}, {"tiff", IMAGE_FORMAT_TIFF},
-    {"pdf", IMAGE_FORMAT_PDF}, {"png", IMAGE_FORMAT_PNG},   {"gif", IMAGE_FORMAT_GIF}};
-constexpr ps_named_value kFillOrderValues[] = {{"msb-first", FILL_ORDER_MSB_FIRST},
-                                               {"lsb-first", FILL_ORDER_LSB_FIRST}};
-constexpr ps_named_value kPageModeValues[] = {{"file-per-page", PAGE_MODE_FILE_PER_PAGE},
-                                              {"one-file", PAGE_MODE_ONE_FILE}};
-constexpr ps_named_value kSegmentationValues[] = {{"off", SEGMENTATION_OFF},
-                                                  {"on", SEGMENTATION_ON}};
-constexpr ps_named_value kSaveModeValues[] = {{"automatic", SAVE_MODE_AUTOMATIC},
-                                              {"ask", SAVE_MODE_ASK}};
-constexpr ps_named_value kEmbedFontsValues[] = {
-    {"none", EMBED_FONTS_NONE}, {"subset", EMBED_FONTS_SUBSET}, {"all", EMBED_FONTS_ALL}};
+// Each enumeration's names, from the two lists.
+#define PS_DEVMODE_SETTING(...)
+#define PS_DEVMODE_VALUES(array, ...) constexpr ps_named_value array[] = {__VA_ARGS__};
+#include "devmode/devmode_settings.inc"
+#define PS_RECORD_FIELD(...)
+#define PS_RECORD_SETTING(...)
+#define PS_RECORD_VALUES(array, ...) constexpr ps_named_value array[] = {__VA_ARGS__};
+#include "devmode/private_record_fields.inc"
 
 // ---- Entry builders ----------------------------------------------------------
 
