@@ -148,10 +148,14 @@ int Encode(const EncodeOptions& given) {
     if (equals == std::string::npos || equals == 0)
       throw Failure(kExitUsage, Quoted(a) + " is no NAME=VALUE");
     const Setting& s = SettingOrFail(a.substr(0, equals));
+    // A setting the tool has no row for is kept in the DEVMODE, but the
+    // tool sets it by name on a printer only.
     if (s.view == nullptr) {
       throw Failure(kExitUsage, std::string(s.name) +
-                                    " is kept in the registry, not in a DEVMODE; set it on a "
-                                    "printer with `printer-settings set`");
+                                    (s.inRegistry ? " is kept in the registry, not in a DEVMODE"
+                                                  : " is set on a printer only, not in DEVMODE "
+                                                    "bytes") +
+                                    "; set it on a printer with `printer-settings set`");
     }
     if (s.edit == nullptr) throw Failure(kExitUsage, std::string(s.name) + " is read only");
     for (const Given& g : list)
