@@ -6,71 +6,31 @@
 // both ways in the same iterations and reports the ratio as a counter:
 // members_per_edit should be near the number of record settings and
 // members_per_snapshot near the number of getters (an edit costs about one
-// setter, a snapshot about one getter); getter_per_copy compares one getter
-// with a bare copy of the DEVMODE.
+// setter, a snapshot about one getter; edit_in_setters says how many setters
+// one edit costs); getter_per_copy compares one getter with a bare copy of
+// the DEVMODE. The calls come from setting_calls.h, which the ratio program
+// under Wine times too.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
+#include <iterator>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
+#include "setting_calls.h"
 
 namespace {
 
 constexpr const char* kPrinter = "Bench Printer";
 
-struct RecordSetter {
-  void (*member)(CPrinterSettings&);
-  void (*edit)(CPrinterSettingsEdit&);
-};
-
-// What a setter stores: one value of its type that every setter takes.
-template <typename Type>
-Type Stored() {
-  if constexpr (std::is_same_v<Type, const char*>) {
-    return "C:\\out";
-  } else {
-    return static_cast<Type>(1);
-  }
-}
-
-// Every record setting, from the record's list.
-#define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
-#define PS_RECORD_SETTING(Id, Member, Type, ...)                           \
-  RecordSetter{[](CPrinterSettings& s) { s.Set##Member(Stored<Type>()); }, \
-               [](CPrinterSettingsEdit& e) { e.Set##Member(Stored<Type>()); }},
-const RecordSetter kRecordSetters[] = {
-#include "devmode/private_record_fields.inc"
-};
-
-struct Getter {
-  void (*member)(CPrinterSettings&);
-  void (*view)(const CPrinterSettingsView&);
-};
-
-#define PS_GET(Name)                                                              \
-  Getter {                                                                        \
-    [](CPrinterSettings& s) { benchmark::DoNotOptimize(s.Name()); },              \
-        [](const CPrinterSettingsView& v) { benchmark::DoNotOptimize(v.Name()); } \
-  }
-
-const Getter kGetters[] = {
-    PS_GET(GetPageOrientation), PS_GET(GetResolution),
-    PS_GET(QueryPrintQuality),  PS_GET(QueryPrintYResolution),
-    PS_GET(GetColorDepth),      PS_GET(GetCompressionMethod),
-    PS_GET(GetPrinterDither),   PS_GET(GetDitherColorThreshold),
-#define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
-#define PS_RECORD_SETTING(Id, Member, Type, ...) PS_GET(Get##Member),
-#include "devmode/private_record_fields.inc"
-    PS_GET(GetPageSize),        PS_GET(GetPageWidth),
-    PS_GET(GetPageHeight),
-};
-#undef PS_GET
+using ps::bench::Getter;
+using ps::bench::kGetters;
+using ps::bench::kRecordSetters;
+using ps::bench::RecordSetter;
 
 using Clock = std::chrono::steady_clock;
 
@@ -100,6 +60,9 @@ void BM_RecordSettersMembersVsOneEdit(benchmark::State& state) {
     machine.ClearBroadcasts();
   }
   state.counters["members_per_edit"] = edits > 0 ? members / edits : 0;
+  // What one edit costs in per-call setters.
+  const double perSetter = members / static_cast<double>(std::size(kRecordSetters));
+  state.counters["edit_in_setters"] = perSetter > 0 ? edits / perSetter : 0;
 }
 BENCHMARK(BM_RecordSettersMembersVsOneEdit);
 

@@ -242,7 +242,10 @@ static_assert(sizeof(tagPageFooter) == 328);
 // Concurrency: Commit() holds the printer's update span from its fresh read
 // to its store (see the conventions above), so no writer of this library
 // loses another's update; only a program that writes without the library
-// can still lose one, within the commit itself. An open edit holds nothing.
+// can still lose one, within the commit itself. An open edit made on a
+// printer holds a handle of that printer, from its read until it ends, so
+// that its commits open none (when that handle no longer serves, a commit
+// opens the printer by name again); it holds no lock.
 
 // The DEVMODE settings an edit can set, as Commit() names those the driver
 // changed. One per setter; the record's settings in the order of its members

@@ -404,7 +404,10 @@ typedef struct ps_edit ps_edit;
 /* ps_edit_begin: reads the printer's DEVMODE once into a new edit. *edit is
  * null unless PS_OK; the caller owns the edit and releases it with
  * ps_edit_free, committed or not. The edit keeps its own copy of the
- * printer's name: closing the printer first is allowed.
+ * printer's name: closing the printer first is allowed. It holds the
+ * spooler's handle of the printer from its read until ps_edit_free, so that
+ * its commits open none (a commit opens the printer by name again when that
+ * handle no longer serves); it holds no lock.
  * Statuses: PS_E_INVALID_ARGUMENT (a null argument), PS_E_NO_SUCH_PRINTER,
  * PS_E_STORE_UNREACHABLE (the DEVMODE cannot be read). */
 PS_C_API int PS_CALL ps_edit_begin(ps_printer* printer, ps_edit** edit);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "capi/by_name.h"
@@ -171,7 +172,10 @@ int Make(ps_printer* printer, Handle** made) {
   if (printer == nullptr) return PS_E_INVALID_ARGUMENT;
   auto* handle = new (std::nothrow) Handle;
   if (handle == nullptr) return PS_E_NO_MEMORY;
-  edit::Open(handle->state, printer->name);
+  if constexpr (std::is_same_v<Handle, ps_edit>)
+    edit::OpenEdit(handle->state, printer->name);
+  else
+    edit::Open(handle->state, printer->name);
   if (!handle->state.held.valid()) {
     delete handle;
     return EmptyAccessStatus(*printer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "devmode/printer_record.h"
 #include "platform/platform.h"
@@ -25,10 +26,31 @@ DevModeAccess::DevModeAccess(const char* printerName, int mode) : mode_(mode) {
   const std::size_t length = std::strlen(printerName);
   if (length >= kNameCapacity) return;
   std::memcpy(name_, printerName, length + 1);
+  Open();
+}
+
+DevModeAccess::DevModeAccess(const char* printerName, int mode, platform::ScopedPrinter printer,
+                             std::size_t recordBytes)
+    : mode_(mode), printer_(std::move(printer)), keepPrinter_(true), recordBytes_(recordBytes) {
+  const std::size_t length = printerName != nullptr ? std::strlen(printerName) : kNameCapacity;
+  if (length >= kNameCapacity) {
+    printer_.Close();
+    return;
+  }
+  std::memcpy(name_, printerName, length + 1);
+  Open();
+}
+
+void DevModeAccess::Open() {
   if (mode_ == kWriteCommitAtEnd || mode_ == kWriteNoCommitAtEnd)
     OpenForWrite();
   else
     OpenForRead();
+}
+
+platform::ScopedPrinter DevModeAccess::TakePrinter() {
+  EndUpdate();
+  return std::move(printer_);
 }
 
 DevModeAccess::~DevModeAccess() {
@@ -64,11 +86,11 @@ void DevModeAccess::Abandon() {
 
 void DevModeAccess::OpenForWrite() {
   auto& spooler = platform::TheSpooler();
-  if (!printer_.Open(name_)) return;
+  if (!printer_.IsOpen() && !printer_.Open(name_)) return;
   update_.emplace(printer_.get());
   if (!update_->Begun()) return Abandon();
 
-  PrinterRecord user = FetchPrinterRecord(printer_.get(), 9);
+  PrinterRecord user = FetchPrinterRecord(printer_.get(), 9, recordBytes_);
   if (user.fetch == PrinterRecord::Fetch::Refused) return Abandon();
   record_ = std::move(user.record);
 
@@ -102,7 +124,7 @@ void DevModeAccess::OpenForWrite() {
 
 void DevModeAccess::OpenForRead() {
   auto& spooler = platform::TheSpooler();
-  if (!printer_.Open(name_)) return;
+  if (!printer_.IsOpen() && !printer_.Open(name_)) return;
   const std::int32_t size =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
   if (size <= 0) return Abandon();
@@ -114,8 +136,9 @@ void DevModeAccess::OpenForRead() {
   if (spooler.DocumentPropertiesA(0, printer_.get(), name_, copy, nullptr,
                                   platform::kDmOutBuffer) != platform::kIdOk)
     return Abandon();
-  // The DEVMODE is a private copy: the printer is not needed any more.
-  printer_.Close();
+  // The DEVMODE is a private copy: the printer is not needed any more,
+  // unless its owner keeps it.
+  if (!keepPrinter_) printer_.Close();
   held_ = static_cast<std::size_t>(size);
   if (held_ < kDevModePublicSize) return Abandon();
   // Bytes past what the driver says it wrote are zeros, as they would be

@@ -30,6 +30,14 @@ class DevModeAccess {
   static constexpr std::size_t kNameCapacity = 256;
 
   DevModeAccess(const char* printerName, int mode);
+  // The same through a printer handle the caller holds (an edit's, open for
+  // its life), opened by name here only when it is not open. The access
+  // keeps it open after a read, and its owner takes it back with
+  // TakePrinter(); an access that fails closes it. recordBytes, when not 0,
+  // is the size the user's level-9 record is expected to take: the write
+  // modes fetch it without asking its size first (see FetchPrinterRecord).
+  DevModeAccess(const char* printerName, int mode, platform::ScopedPrinter printer,
+                std::size_t recordBytes = 0);
   virtual ~DevModeAccess();
   DevModeAccess(const DevModeAccess&) = delete;
   DevModeAccess& operator=(const DevModeAccess&) = delete;
@@ -83,6 +91,10 @@ class DevModeAccess {
   // The printer's name as the access holds it.
   const char* Name() const { return name_; }
   platform::PrinterHandle Printer() const { return printer_.get(); }
+  // Ends the update span and hands the printer back to the owner that gave
+  // it (closed when the access failed); the access can commit nothing
+  // afterwards.
+  platform::ScopedPrinter TakePrinter();
 
  private:
   void OpenForWrite();
@@ -99,9 +111,13 @@ class DevModeAccess {
   // Releases the DEVMODE, the record and the printer: the access is empty.
   void Abandon();
 
+  void Open();
+
   int mode_;
   char name_[kNameCapacity] = {};
   platform::ScopedPrinter printer_;
+  bool keepPrinter_ = false;                      // the printer was handed in: a read keeps it open
+  std::size_t recordBytes_ = 0;                   // what the level-9 record is expected to take
   std::optional<platform::ScopedUpdate> update_;  // both write modes, until ended
   HeapBuffer record_;         // PRINTER_INFO_9 and, from the spooler, the DEVMODE
   HeapBuffer devModeBuffer_;  // a DEVMODE of the access's own, when it has one

@@ -10,26 +10,45 @@ namespace ps {
 using platform::DevModeA;
 using platform::kDevModePublicSize;
 
-PrinterRecord FetchPrinterRecord(platform::PrinterHandle printer, std::uint32_t level) {
+PrinterRecord FetchPrinterRecord(platform::PrinterHandle printer, std::uint32_t level,
+                                 std::size_t expectedBytes) {
   PrinterRecord out;
   auto& spooler = platform::TheSpooler();
   spooler.SetLastError(0);
   std::uint32_t needed = 0;
-  if (!spooler.GetPrinterA(printer, level, nullptr, 0, &needed) &&
-      spooler.GetLastError() != static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer))
+  bool got = false;
+  if (expectedBytes >= sizeof(platform::PrinterInfo9)) {
+    // The size is known: one call, and a second only when the record proves
+    // larger.
+    out.record = HeapBuffer(expectedBytes);
+    if (out.record.empty()) return out;
+    got = spooler.GetPrinterA(printer, level, out.record.data(),
+                              static_cast<std::uint32_t>(expectedBytes), &needed);
+    if (!got &&
+        (spooler.GetLastError() != static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer) ||
+         needed <= expectedBytes))
+      return PrinterRecord{};
+  } else if (!spooler.GetPrinterA(printer, level, nullptr, 0, &needed) &&
+             spooler.GetLastError() !=
+                 static_cast<std::uint32_t>(platform::kErrorInsufficientBuffer)) {
     return out;
-  if (needed < sizeof(platform::PrinterInfo9)) return out;
-  out.record = HeapBuffer(needed);
-  if (out.record.empty() ||
-      !spooler.GetPrinterA(printer, level, out.record.data(), needed, &needed))
-    return out;
+  }
+  if (!got) {
+    if (needed < sizeof(platform::PrinterInfo9)) return PrinterRecord{};
+    out.record = HeapBuffer(needed);
+    if (out.record.empty() ||
+        !spooler.GetPrinterA(printer, level, out.record.data(), needed, &needed))
+      return PrinterRecord{};
+  }
+  // What the spooler wrote: the size it needed, within the buffer.
+  out.bytes = std::min<std::size_t>(needed, out.record.size());
   platform::PrinterInfo9 info;
   std::memcpy(&info, out.record.data(), sizeof info);
   if (info.pDevMode == nullptr) {
     out.fetch = PrinterRecord::Fetch::NoDevMode;
     return out;
   }
-  const auto held = StoredDevModeBytes(out.record.data(), out.record.size(), info.pDevMode);
+  const auto held = StoredDevModeBytes(out.record.data(), out.bytes, info.pDevMode);
   if (!held) return out;
   out.fetch = PrinterRecord::Fetch::Got;
   out.devMode = info.pDevMode;

@@ -16,17 +16,21 @@ namespace ps {
 struct PrinterRecord {
   enum class Fetch { Got, NoDevMode, Refused };
   Fetch fetch = Fetch::Refused;
-  HeapBuffer record;  // the PRINTER_INFO_8/9 and what the spooler packed behind it
+  HeapBuffer record;      // the PRINTER_INFO_8/9 and what the spooler packed behind it
+  std::size_t bytes = 0;  // of those, the bytes the spooler said it needed
   // The record's DEVMODE (Got only), not necessarily aligned, and how many
   // of its bytes the record really holds.
   platform::DevModeA* devMode = nullptr;
   std::size_t held = 0;
 };
 
-// GetPrinterA(level) sized by a first call. Refused when the spooler refuses
-// either call, no memory is had, or the DEVMODE the record points to cannot
-// be bounded inside it.
-PrinterRecord FetchPrinterRecord(platform::PrinterHandle printer, std::uint32_t level);
+// GetPrinterA(level) sized by a first call, or, given the bytes the record
+// is expected to take, fetched into that many at once and sized by a second
+// call only when it proves larger. Refused when the spooler refuses either
+// call, no memory is had, or the DEVMODE the record points to cannot be
+// bounded inside what the spooler wrote.
+PrinterRecord FetchPrinterRecord(platform::PrinterHandle printer, std::uint32_t level,
+                                 std::size_t expectedBytes = 0);
 
 // How many bytes of a level-8/9 record of `recordSize` bytes the DEVMODE at
 // `devMode` holds: it must lie inside the record, past the pointer itself,

@@ -1,15 +1,18 @@
 // An edit's commit and its job DEVMODE: a fresh write access to the user's
 // DEVMODE that stores only when told, the edit's changes made on it in the
-// order they were set, the driver's merge, and then for a commit the store and the broadcast, for
-// a job a copy of the merged bytes.
+// order they were set (for a commit whose read finds the bytes the edit
+// read, the edit's copy instead), the driver's merge, and then for a commit
+// the store and the broadcast, for a job a copy of the merged bytes.
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "devmode/devmode_access.h"
 #include "devmode/heap_buffer.h"
+#include "edit/held_devmode.h"
 #include "edit/setting_reads.h"
 #include "edit/view_impl.h"
 #include "papers/paper_catalogue.h"
@@ -41,45 +44,94 @@ tagCommitResult Result(COMMIT_STATUS status) {
   return r;
 }
 
-tagCommitResult Commit(Impl& impl) {
-  if (impl.changes.empty()) return Result(COMMIT_NOTHING_SET);
-  DevModeAccess access(impl.Name(), DevModeAccess::kWriteNoCommitAtEnd);
-  if (!access.CanCommit()) return Result(COMMIT_PRINTER_GONE);
+// Room for the level-9 record with the DEVMODE the edit holds: the record
+// and what the spooler aligns behind it. A record that proves larger is
+// fetched again at its size.
+std::size_t ExpectedRecordBytes(const Impl& impl) {
+  constexpr std::size_t kAlignment = 16;
+  return impl.held.size() + sizeof(platform::PrinterInfo9) + kAlignment;
+}
 
+// The settings the edit set whose value the driver's merge changed: none
+// when the merge gave back the bytes made, else each one read from both.
+void ReportDriverChanges(const Impl& impl, HeldDevMode& made, DevModeAccess& merged,
+                         tagCommitResult& r) {
+  if (merged.HeldBytes() == made.size() &&
+      std::memcmp(merged.DevMode(), made.data(), made.size()) == 0)
+    return;
+  const auto set = SettingsSet(impl);
+  const DevModeTarget before = made.Target();
+  const DevModeTarget after = TargetOf(merged);
+  for (int s = 0; s < PRINTER_SETTING_COUNT; ++s) {
+    const auto setting = static_cast<PRINTER_SETTING>(s);
+    if (set[s] && !(ReadValue(setting, after) == ReadValue(setting, before)))
+      r.driverChanged[r.driverChangedCount++] = setting;
+  }
+}
+
+tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
+  if (!access.CanCommit()) return Result(COMMIT_PRINTER_GONE);
+  const std::size_t size = access.HeldBytes();
+  // A fresh read that finds the bytes the edit read gives, with the edit's
+  // changes made on it, the bytes the edit holds: they are copied instead.
+  const bool asRead = impl.held.base() != nullptr && size == impl.held.size() &&
+                      std::memcmp(access.DevMode(), impl.held.base(), size) == 0;
   // Should the store fail, the driver merges the user's DEVMODE as read
   // again, for a driver that took the merged one as its current DEVMODE.
-  HeapBuffer users(access.HeldBytes());
-  if (users.empty()) return Result(COMMIT_PRINTER_GONE);
-  std::memcpy(users.data(), access.DevMode(), users.size());
-  const DevModeTarget applied = ApplyChanges(impl, access);
-  const auto set = SettingsSet(impl);
-  std::array<SettingValue, PRINTER_SETTING_COUNT> before;
-  for (int s = 0; s < PRINTER_SETTING_COUNT; ++s)
-    if (set[s]) before[s] = ReadValue(static_cast<PRINTER_SETTING>(s), applied);
+  HeapBuffer users;
+  // Otherwise the changes are made again on the fresh read, and these are
+  // the bytes they made.
+  HeldDevMode replayed;
+  std::optional<CustomSize> customSize;
+  if (asRead) {
+    std::memcpy(access.DevMode(), impl.held.data(), size);
+    customSize = impl.customSize;
+  } else {
+    users = HeapBuffer(size);
+    if (users.empty()) return Result(COMMIT_PRINTER_GONE);
+    std::memcpy(users.data(), access.DevMode(), size);
+    customSize = ApplyChanges(impl, access).customSize;
+    if (!replayed.Take(access)) return Result(COMMIT_PRINTER_GONE);
+  }
+  auto* user = reinterpret_cast<platform::DevModeA*>(asRead ? impl.held.base() : users.data());
 
   if (!access.Merge()) return Result(COMMIT_MERGE_REFUSED);
   tagCommitResult r = Result(COMMIT_STORED);
-  const DevModeTarget merged = TargetOf(access);
-  for (int s = 0; s < PRINTER_SETTING_COUNT; ++s) {
-    const auto setting = static_cast<PRINTER_SETTING>(s);
-    if (set[s] && !(ReadValue(setting, merged) == before[s]))
-      r.driverChanged[r.driverChangedCount++] = setting;
-  }
+  ReportDriverChanges(impl, asRead ? impl.held : replayed, access, r);
   // A store the update span's end did not keep failed as one the spooler
   // refused: the edit keeps its changes.
   const bool stored = access.Store();
   if (stored) access.Announce();
   if (!access.EndUpdate() || !stored) {
-    access.MergeBack(reinterpret_cast<platform::DevModeA*>(users.data()), users.size());
+    access.MergeBack(user, size);
     r.status = COMMIT_STORE_FAILED;
     return r;
   }
-  if (applied.customSize)
-    r.customSizeRecorded = papers::StoreCustomPaperSize(access.Name(), applied.customSize->width,
-                                                        applied.customSize->height);
+  if (customSize)
+    r.customSizeRecorded =
+        papers::StoreCustomPaperSize(access.Name(), customSize->width, customSize->height);
   // The edit goes on from what was stored.
   impl.changes.clear();
-  impl.held.Take(access);
+  impl.customSize.reset();
+  impl.held.TakeWithBase(access);
+  return r;
+}
+
+// Through the printer the edit holds, or, when it holds none or that one no
+// longer serves (a printer removed and added again), one opened by name.
+tagCommitResult Commit(Impl& impl) {
+  if (impl.changes.empty()) return Result(COMMIT_NOTHING_SET);
+  const bool held = impl.printer.IsOpen();
+  std::optional<DevModeAccess> access;
+  access.emplace(impl.Name(), DevModeAccess::kWriteNoCommitAtEnd, std::move(impl.printer),
+                 ExpectedRecordBytes(impl));
+  if (held && !access->CanCommit()) {
+    access.reset();
+    access.emplace(impl.Name(), DevModeAccess::kWriteNoCommitAtEnd, platform::ScopedPrinter(),
+                   ExpectedRecordBytes(impl));
+  }
+  const tagCommitResult r = CommitThrough(impl, *access);
+  impl.printer = access->TakePrinter();
   return r;
 }
 

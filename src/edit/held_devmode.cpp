@@ -8,6 +8,7 @@ namespace ps::edit {
 bool HeldDevMode::Take(DevModeAccess& access) {
   block_.reset();
   bytes_ = HeapBuffer();
+  base_ = HeapBuffer();
   if (access.DevMode() == nullptr) return false;
   HeapBuffer copy = access.ReleaseCopy();
   if (copy.empty()) {
@@ -21,9 +22,26 @@ bool HeldDevMode::Take(DevModeAccess& access) {
   return true;
 }
 
+bool HeldDevMode::TakeWithBase(DevModeAccess& access) {
+  const std::size_t size = access.HeldBytes();
+  // The buffers of the last read serve again when the size is the same.
+  if (access.DevMode() == nullptr || size != bytes_.size() || size != base_.size()) {
+    if (!Take(access)) return false;
+    // Without memory for the base a commit makes the changes again.
+    base_ = HeapBuffer(size);
+  } else {
+    block_.reset();
+    std::memcpy(bytes_.data(), access.DevMode(), size);
+    LocateBlock();
+  }
+  if (!base_.empty()) std::memcpy(base_.data(), bytes_.data(), size);
+  return true;
+}
+
 bool HeldDevMode::TakeBytes(const std::uint8_t* bytes, std::size_t size) {
   block_.reset();
   bytes_ = HeapBuffer();
+  base_ = HeapBuffer();
   if (bytes == nullptr || size < platform::kDevModePublicSize) return false;
   HeapBuffer copy = HeapBuffer::ForOverwrite(size);
   if (copy.empty()) return false;

@@ -21,6 +21,11 @@ class HeldDevMode {
   // copied. False, holding nothing, when the access holds none or no memory
   // can be had.
   bool Take(DevModeAccess& access);
+  // The same for an edit, keeping besides a copy of the bytes as read, which
+  // no change touches: a commit whose fresh read finds them again stores
+  // the bytes held instead of making the changes again. Any other Take
+  // drops that copy.
+  bool TakeWithBase(DevModeAccess& access);
   // Copies `size` bytes a caller handed in, which CheckDevModeBytes found to
   // be a DEVMODE. False, holding nothing, when no memory can be had.
   bool TakeBytes(const std::uint8_t* bytes, std::size_t size);
@@ -36,12 +41,15 @@ class HeldDevMode {
   // The bytes held, changes included.
   const std::uint8_t* data() const { return bytes_.data(); }
   std::size_t size() const { return bytes_.size(); }
+  // The bytes as TakeWithBase read them (size() of them), or null.
+  std::uint8_t* base() const { return base_.data(); }
 
  private:
   // Finds the private record in the bytes held.
   void LocateBlock();
 
   HeapBuffer bytes_;
+  HeapBuffer base_;
   std::optional<PrivateSettingsBlock> block_;
 };
 

@@ -37,8 +37,7 @@ Applied Record(const SettingChange& c, DevModeTarget& t) {
     ApplySetting(*t.block, f, c.number);
     return Applied::Yes;
   }
-  const bool taken = c.wide ? ApplyWideTextSetting(*t.block, f, c.wide->data(), c.wide->size())
-                            : ApplyTextSetting(*t.block, f, c.text.c_str());
+  const bool taken = c.wide && ApplyWideTextSetting(*t.block, f, c.wide->data(), c.wide->size());
   return taken ? Applied::Yes : Applied::Refused;
 }
 

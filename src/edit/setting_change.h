@@ -18,9 +18,8 @@ struct SettingChange {
   PRINTER_SETTING setting = PRINTER_SETTING_COUNT;
   // A number, enumeration or flag; the length of a paper side.
   int number = 0;
-  // A text of the private record: as the members take it (narrow), or, when
-  // wide is set, as UTF-16 units.
-  std::string text;
+  // A text of the private record, as UTF-16 units: the members' narrow text
+  // is converted once, when it is set.
   std::optional<std::u16string> wide;
   // Page size: the paper as the catalogue listed it when it was set, and
   // whether it was chosen by name; without one (DEVMODE bytes, which have no

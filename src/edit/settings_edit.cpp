@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "boundary/text_conversion.h"
 #include "devmode/devmode_access.h"
 #include "edit/view_impl.h"
 #include "papers/paper_catalogue.h"
@@ -29,11 +30,17 @@ void SetRecord(Impl* impl, PRINTER_SETTING setting, int value) {
   Set(impl, ChangeOf(setting, value));
 }
 
+// The text is converted once, as it is set; the change keeps its units,
+// which the commit writes again as they are.
 bool SetRecordText(Impl* impl, PRINTER_SETTING setting, const char* text) {
   if (text == nullptr) return false;
+  platform::WChar units[kLargestTextUnits + 1];
+  const auto capacity =
+      static_cast<int>(PrivateSettingsBlock::TextCapacity(RecordFieldOf(setting)));
+  if (!NarrowToWide(text, units, capacity)) return false;
   SettingChange c = ChangeOf(setting);
   try {
-    c.text = text;
+    c.wide.emplace(units);
   } catch (...) {
     return false;
   }
@@ -53,14 +60,25 @@ bool SetPaper(Impl* impl, const papers::PaperEntry& entry, bool byName) {
 Applied Keep(ps::edit::ViewState* impl, SettingChange change) {
   if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
   try {
+    // Room for a change of every setting twice, taken once per edit.
+    if (impl->changes.capacity() == 0) impl->changes.reserve(2 * PRINTER_SETTING_COUNT);
     impl->changes.push_back(std::move(change));
   } catch (...) {
     return Applied::Refused;
   }
   DevModeTarget t = impl->held.Target();
   const Applied applied = ApplyChange(impl->changes.back(), t);
-  if (applied != Applied::Yes) impl->changes.pop_back();
+  if (applied != Applied::Yes)
+    impl->changes.pop_back();
+  else if (t.customSize)
+    impl->customSize = t.customSize;
   return applied;
+}
+
+void OpenEdit(ViewState& state, const char* printerName) {
+  if (!KeepName(state, printerName)) return;
+  DevModeAccess access(state.name, DevModeAccess::kReadNoCommit, platform::ScopedPrinter());
+  if (state.held.TakeWithBase(access)) state.printer = access.TakePrinter();
 }
 
 }  // namespace ps::edit
@@ -69,8 +87,12 @@ using ps::DevModeTarget;
 using ps::edit::SetRecord;
 using ps::edit::SetRecordText;
 
+// The view is made without a name, which reads nothing; the edit's own open
+// reads the DEVMODE once and keeps the printer.
 CPrinterSettingsEdit::CPrinterSettingsEdit(const char* printerName)
-    : CPrinterSettingsView(printerName) {}
+    : CPrinterSettingsView(static_cast<const char*>(nullptr)) {
+  if (impl_ != nullptr) ps::edit::OpenEdit(*impl_, printerName);
+}
 
 CPrinterSettingsEdit CPrinterSettings::BeginEdit() { return CPrinterSettingsEdit(printerName_); }
 

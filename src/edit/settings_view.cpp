@@ -72,12 +72,17 @@ T Record(ps::edit::ViewState* impl) {
 
 namespace ps::edit {
 
-void Open(ViewState& state, const char* printerName) {
-  if (printerName == nullptr) return;
+bool KeepName(ViewState& state, const char* printerName) {
+  if (printerName == nullptr) return false;
   const std::size_t length = std::strlen(printerName);
-  if (length >= sizeof state.name) return;
+  if (length >= sizeof state.name) return false;
   std::memcpy(state.name, printerName, length + 1);
   state.hasName = true;
+  return true;
+}
+
+void Open(ViewState& state, const char* printerName) {
+  if (!KeepName(state, printerName)) return;
   DevModeAccess access(state.name, DevModeAccess::kReadNoCommit);
   state.held.Take(access);
 }

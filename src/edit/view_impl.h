@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "devmode/devmode_access.h"
@@ -14,6 +15,7 @@
 #include "edit/held_devmode.h"
 #include "edit/setting_change.h"
 #include "papers/paper_catalogue.h"
+#include "platform/scoped_printer.h"
 #include "printer_settings.h"
 #include "settings/record_settings.h"
 
@@ -59,8 +61,15 @@ struct ViewState {
   bool keepsTexts = false;
   bool textsKept = false;
   // One row per setter call, made on the edit's copy when set and again on
-  // the fresh read at commit.
+  // the fresh read at commit (unless that read finds the bytes the edit
+  // read, see HeldDevMode::TakeWithBase).
   std::vector<SettingChange> changes;
+  // The custom size the last resize of the changes records, as made on the
+  // edit's copy.
+  std::optional<CustomSize> customSize;
+  // An edit made on a printer holds it open from its read to its end, so a
+  // commit opens none; when it no longer serves, a commit opens one by name.
+  platform::ScopedPrinter printer;
 
   // The name as the platform takes it, or null.
   const char* Name() const { return hasName ? name : nullptr; }
@@ -68,9 +77,17 @@ struct ViewState {
   bool HoldsRecord() { return held.Target().block != nullptr; }
 };
 
-// Keeps the printer's name and reads its DEVMODE once, as a snapshot or an
-// edit is made; a name too long or null leaves the state without one.
+// Keeps the printer's name; false, the state without one, when it is null or
+// too long.
+bool KeepName(ViewState& state, const char* printerName);
+
+// Keeps the printer's name and reads its DEVMODE once, as a snapshot is
+// made; a name too long or null leaves the state without one.
 void Open(ViewState& state, const char* printerName);
+
+// The same as an edit is made: the printer stays open for the edit's life,
+// and the bytes as read are kept for the commit.
+void OpenEdit(ViewState& state, const char* printerName);
 
 // Copies DEVMODE bytes a caller handed in, as a snapshot or an edit over
 // bytes is made: no name, no printer. Holds nothing when CheckDevModeBytes

@@ -364,20 +364,34 @@ std::vector<CFunction> EveryCFunction() {
        }},
       {"ps_edit_get_int", [](CObjects& o) { return ps_edit_get_int(o.edit, "jpeg-quality", &n); },
        false},
-      {"ps_edit_set_int", [](CObjects& o) { return ps_edit_set_int(o.edit, "jpeg-quality", 44); }},
+      // The edit's room for its changes was taken by its first setter.
+      {"ps_edit_set_int", [](CObjects& o) { return ps_edit_set_int(o.edit, "jpeg-quality", 44); },
+       false},
+      {"ps_edit_set_int, an edit's first",
+       [](CObjects& o) {
+         ps_edit* fresh = nullptr;
+         int status = ps_edit_begin(o.printer, &fresh);
+         if (status == PS_OK) status = ps_edit_set_int(fresh, "jpeg-quality", 44);
+         ps_edit_free(fresh);
+         return status;
+       }},
       {"ps_edit_set_int of page-size",
        [](CObjects& o) { return ps_edit_set_int(o.edit, "page-size", 300); }},
       {"ps_edit_get_bool",
        [](CObjects& o) { return ps_edit_get_bool(o.edit, "transfer-to-ftp", &n); }, false},
       {"ps_edit_set_bool",
-       [](CObjects& o) { return ps_edit_set_bool(o.edit, "transfer-to-ftp", 1); }},
+       [](CObjects& o) { return ps_edit_set_bool(o.edit, "transfer-to-ftp", 1); }, false},
       {"ps_edit_get_text",
        [](CObjects& o) {
          return ps_edit_get_text(o.edit, "image-file-name", text, sizeof text, &needed);
        },
        false},
       {"ps_edit_set_text",
-       [](CObjects& o) { return ps_edit_set_text(o.edit, "image-file-name", "e"); }},
+       [](CObjects& o) { return ps_edit_set_text(o.edit, "image-file-name", "e"); }, false},
+      {"ps_edit_set_text of a long text",
+       [](CObjects& o) {
+         return ps_edit_set_text(o.edit, "image-file-name", "a text longer than a short one");
+       }},
       {"ps_edit_commit", [](CObjects& o) { return ps_edit_commit(o.edit); }},
       {"ps_edit_changed_count",
        [](CObjects& o) { return static_cast<int>(ps_edit_changed_count(o.edit)); }, false},

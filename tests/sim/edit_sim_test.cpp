@@ -49,18 +49,117 @@ TEST_F(EditSimTest, OneEditOfEverySettingIsOneStoreOneMergeOneBroadcast) {
   EXPECT_EQ(afterSetters.setPrinter, 0);
   EXPECT_EQ(afterSetters.mergeCalls, 0);
   EXPECT_EQ(afterSetters.openPrinter, 1) << "the edit's one read";
+  EXPECT_EQ(machine_.OpenPrinterCount(), 1) << "the edit holds its printer for the commit";
 
   EXPECT_EQ(e.Commit().status, COMMIT_STORED);
   const sim::SpoolerCounts c = machine_.Counts(kPrinter);
   EXPECT_EQ(c.stored, 1);
   EXPECT_EQ(c.setPrinter, 1);
   EXPECT_EQ(c.mergeCalls, 1);
-  EXPECT_EQ(c.openPrinter, 2);
+  EXPECT_EQ(c.openPrinter, 1) << "the commit opened the printer again";
   EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 1);
   for (const NumericSetting& n : RecordNumericSettings())
     EXPECT_EQ(n.get(s), NumericSettingOf(n.field).getView(e)) << n.name;
   for (const TextSetting& t : RecordTextSettings()) EXPECT_STREQ(t.get(s), "seven") << t.name;
   EXPECT_EQ(s.GetPageSize(), 259);
+}
+
+// Every spooler call the stand-in counts, one number.
+int Calls(const sim::SpoolerCounts& c) {
+  return c.openPrinter + c.getPrinter + c.setPrinter + c.sizeQueries + c.outCalls + c.mergeCalls;
+}
+
+// A commit makes no spooler call a setter does not make, and no more of any:
+// the edit's printer is open, the record's size is known, and the driver's
+// changes are told from the bytes. The same when the fresh read finds what
+// another writer stored, when the edit committed before, and when the
+// record proves larger than the edit's DEVMODE.
+TEST_F(EditSimTest, ACommitMakesNoMoreSpoolerCallsThanOneSetter) {
+  CPrinterSettings s(kPrinter);
+  s.SetJPEGQuality(10);  // the user has a DEVMODE of their own
+  machine_.ResetCounts();
+  s.SetJPEGQuality(20);
+  const sim::SpoolerCounts setter = machine_.Counts(kPrinter);
+
+  struct Case {
+    const char* name;
+    void (*between)(CPrinterSettingsEdit& e, sim::Machine& m);
+    int getPrinter;  // the commit's GetPrinterA calls
+  };
+  const Case cases[] = {
+      {"nothing", [](CPrinterSettingsEdit&, sim::Machine&) {}, 1},
+      {"another writer's store",
+       [](CPrinterSettingsEdit&, sim::Machine&) { CPrinterSettings(kPrinter).SetFtpPort(2121); },
+       1},
+      {"a commit of the edit",
+       [](CPrinterSettingsEdit& e, sim::Machine&) {
+         ASSERT_EQ(e.Commit().status, COMMIT_STORED);
+         e.SetJPEGQuality(6);
+         e.SetJPEGQuality(7);
+       },
+       1},
+      {"a longer DEVMODE stored by a program without the library",
+       [](CPrinterSettingsEdit&, sim::Machine& m) {
+         auto longer = *m.UserDevMode(kPrinter);
+         longer.resize(longer.size() + 64, 0xA5);
+         m.SetUserDevMode(kPrinter, longer);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    auto e = s.BeginEdit();
+    for (const NumericSetting& n : RecordNumericSettings()) n.setEdit(e, 7);
+    for (const TextSetting& t : RecordTextSettings()) EXPECT_TRUE(t.setEdit(e, "seven")) << t.name;
+    c.between(e, machine_);
+    machine_.ResetCounts();
+    EXPECT_EQ(e.Commit().status, COMMIT_STORED) << c.name;
+    const sim::SpoolerCounts commit = machine_.Counts(kPrinter);
+    EXPECT_EQ(commit.openPrinter, 0) << c.name;
+    EXPECT_EQ(commit.getPrinter, c.getPrinter) << c.name;
+    EXPECT_EQ(commit.outCalls, 0) << c.name;
+    EXPECT_LE(commit.sizeQueries, setter.sizeQueries) << c.name;
+    EXPECT_EQ(commit.mergeCalls, setter.mergeCalls) << c.name;
+    EXPECT_EQ(commit.setPrinter, setter.setPrinter) << c.name;
+    EXPECT_EQ(commit.stored, 1) << c.name;
+    EXPECT_LE(Calls(commit), Calls(setter)) << c.name;
+    EXPECT_EQ(s.GetJPEGQuality(), 7) << c.name;
+    EXPECT_STREQ(s.GetFtpHostName(), "seven") << c.name;
+  }
+  EXPECT_EQ(s.GetFtpPort(), 7) << "the edits set it after the other writer";
+}
+
+TEST_F(EditSimTest, AnEditHoldsItsPrinterUntilItEnds) {
+  CPrinterSettings s(kPrinter);
+  {
+    auto e = s.BeginEdit();
+    EXPECT_EQ(machine_.OpenPrinterCount(), 1);
+    e.SetJPEGQuality(40);
+    EXPECT_EQ(e.Commit().status, COMMIT_STORED);
+    EXPECT_EQ(machine_.OpenPrinterCount(), 1);
+  }
+  EXPECT_EQ(machine_.OpenPrinterCount(), 0);
+  const auto snap = s.TakeSnapshot();
+  EXPECT_EQ(machine_.OpenPrinterCount(), 0) << "a snapshot holds no printer";
+}
+
+// The printer the edit holds no longer serves once its queue was removed;
+// one of the same name added since is opened by name, as a commit of an
+// edit that holds none would.
+TEST_F(EditSimTest, ACommitAfterThePrinterWasAddedAgainStoresOnTheNewOne) {
+  CPrinterSettings s(kPrinter);
+  auto e = s.BeginEdit();
+  e.SetJPEGQuality(41);
+  ASSERT_TRUE(machine_.RemovePrinter(kPrinter));
+  ASSERT_TRUE(machine_.AddPrinter(kPrinter));
+  machine_.ResetCounts();
+  EXPECT_EQ(e.Commit().status, COMMIT_STORED);
+  EXPECT_EQ(machine_.Counts(kPrinter).openPrinter, 1);
+  EXPECT_EQ(s.GetJPEGQuality(), 41);
+  e.SetJPEGQuality(42);
+  machine_.ResetCounts();
+  EXPECT_EQ(e.Commit().status, COMMIT_STORED);
+  EXPECT_EQ(machine_.Counts(kPrinter).openPrinter, 0) << "the printer opened again is held";
+  EXPECT_EQ(s.GetJPEGQuality(), 42);
 }
 
 TEST_F(EditSimTest, ASnapshotIsOneReadOfTheDevMode) {

@@ -104,3 +104,19 @@ add_test(NAME consumer_zip
 set_tests_properties(consumer_zip PROPERTIES
   FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 300
   PASS_REGULAR_EXPRESSION "every route's hosts ran")
+
+# The edit and snapshot ratios under Wine, in the short mode: a program of
+# the project's own beside the test driver, printing its table.
+add_executable(ps_wine_ratios ${PROJECT_SOURCE_DIR}/bench/wine_ratios.cpp
+                              win32/test_driver_install.cpp)
+set_target_properties(ps_wine_ratios PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_include_directories(ps_wine_ratios PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                                                  ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(ps_wine_ratios PRIVATE printersettings winspool advapi32)
+target_link_options(ps_wine_ratios PRIVATE -static-libgcc -static-libstdc++ -static)
+add_dependencies(ps_wine_ratios ps_test_driver)
+add_test(NAME wine_ratios
+  COMMAND bash ${PS_WINE_ENV} run ${PS_WINE_STATE} $<TARGET_FILE:ps_wine_ratios> --short)
+set_tests_properties(wine_ratios PROPERTIES
+  FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 300
+  ENVIRONMENT "WINEPATH=Z:$<TARGET_FILE_DIR:printersettings>")
