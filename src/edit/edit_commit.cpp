@@ -44,12 +44,13 @@ tagCommitResult Result(COMMIT_STATUS status) {
   return r;
 }
 
-// Room for the level-9 record with the DEVMODE the edit holds: the record
-// and what the spooler aligns behind it. A record that proves larger is
-// fetched again at its size.
+// Room for the level-9 record with the DEVMODE the edit holds: the record,
+// what the spooler aligns behind it, and the 64 bytes by which the wide
+// DEVMODE's public part is longer, as Wine sizes the narrow record by the
+// wide one. A record that proves larger is fetched again at its size.
 std::size_t ExpectedRecordBytes(const Impl& impl) {
-  constexpr std::size_t kAlignment = 16;
-  return impl.held.size() + sizeof(platform::PrinterInfo9) + kAlignment;
+  constexpr std::size_t kSlack = 64 + 16;
+  return impl.held.size() + sizeof(platform::PrinterInfo9) + kSlack;
 }
 
 // The settings the edit set whose value the driver's merge changed: none

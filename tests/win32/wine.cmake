@@ -115,6 +115,10 @@ target_include_directories(ps_wine_ratios PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
 target_link_libraries(ps_wine_ratios PRIVATE printersettings winspool advapi32)
 target_link_options(ps_wine_ratios PRIVATE -static-libgcc -static-libstdc++ -static)
 add_dependencies(ps_wine_ratios ps_test_driver)
+# Windows loads the DLL beside the program before the one on WINEPATH.
+add_custom_command(TARGET ps_wine_ratios POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:printersettings>
+          $<TARGET_FILE_DIR:ps_wine_ratios>)
 add_test(NAME wine_ratios
   COMMAND bash ${PS_WINE_ENV} run ${PS_WINE_STATE} $<TARGET_FILE:ps_wine_ratios> --short)
 set_tests_properties(wine_ratios PROPERTIES
