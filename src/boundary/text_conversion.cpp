@@ -7,8 +7,18 @@
 namespace ps {
 
 bool NarrowToWide(const char* text, platform::WChar* buffer, int capacity) {
-  if (text == nullptr || buffer == nullptr) return false;
+  if (text == nullptr || buffer == nullptr || capacity <= 0) return false;
   auto& cp = platform::TheCodePages();
+  // One conversion into scratch room of the caller's capacity, as the
+  // platform writes part of a text that does not fit before it fails.
+  constexpr int kScratch = 512;
+  if (capacity <= kScratch) {
+    platform::WChar scratch[kScratch];
+    const int units = cp.MultiByteToWideChar(platform::kCpAcp, 0, text, -1, scratch, capacity);
+    if (units <= 0) return false;
+    std::memcpy(buffer, scratch, static_cast<std::size_t>(units) * sizeof(platform::WChar));
+    return true;
+  }
   const int required = cp.MultiByteToWideChar(platform::kCpAcp, 0, text, -1, nullptr, 0);
   if (required <= 0 || capacity < required) return false;
   return cp.MultiByteToWideChar(platform::kCpAcp, 0, text, -1, buffer, required) == required;
