@@ -101,7 +101,7 @@ TEST_F(EditSimTest, ACommitMakesNoMoreSpoolerCallsThanOneSetter) {
       {"a longer DEVMODE stored by a program without the library",
        [](CPrinterSettingsEdit&, sim::Machine& m) {
          auto longer = *m.UserDevMode(kPrinter);
-         longer.resize(longer.size() + 64, 0xA5);
+         longer.resize(longer.size() + 1000, 0xA5);
          m.SetUserDevMode(kPrinter, longer);
        },
        2},
