@@ -18,6 +18,8 @@ for preset in windows windows64; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  # The edit and snapshot ratios the suite measured (bench/wine_ratios.cpp).
+  cat "build/$preset/tests/wine_ratios.txt"
   echo "Windows suite ($preset): $(($(date +%s) - started)) s"
 done
 

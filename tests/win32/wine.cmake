@@ -119,8 +119,11 @@ add_dependencies(ps_wine_ratios ps_test_driver)
 add_custom_command(TARGET ps_wine_ratios POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:printersettings>
           $<TARGET_FILE_DIR:ps_wine_ratios>)
+# The table also goes to wine_ratios.txt, which scripts/test-windows.sh shows.
 add_test(NAME wine_ratios
-  COMMAND bash ${PS_WINE_ENV} run ${PS_WINE_STATE} $<TARGET_FILE:ps_wine_ratios> --short)
+  COMMAND bash -c "set -o pipefail; bash \"$0\" run \"$1\" \"$2\" --short | tee \"$3\""
+    ${PS_WINE_ENV} ${PS_WINE_STATE} $<TARGET_FILE:ps_wine_ratios>
+    ${CMAKE_CURRENT_BINARY_DIR}/wine_ratios.txt)
 set_tests_properties(wine_ratios PROPERTIES
   FIXTURES_REQUIRED wine RESOURCE_LOCK wine_prefix TIMEOUT 300
   ENVIRONMENT "WINEPATH=Z:$<TARGET_FILE_DIR:printersettings>")
