@@ -88,7 +88,7 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
     std::memcpy(access.DevMode(), impl.held.data(), size);
     customSize = impl.customSize;
   } else {
-    users = HeapBuffer(size);
+    users = HeapBuffer::ForOverwrite(size);
     if (users.empty()) return Result(COMMIT_PRINTER_GONE);
     std::memcpy(users.data(), access.DevMode(), size);
     customSize = ApplyChanges(impl, access).customSize;

@@ -28,7 +28,7 @@ bool HeldDevMode::TakeWithBase(DevModeAccess& access) {
   if (access.DevMode() == nullptr || size != bytes_.size() || size != base_.size()) {
     if (!Take(access)) return false;
     // Without memory for the base a commit makes the changes again.
-    base_ = HeapBuffer(size);
+    base_ = HeapBuffer::ForOverwrite(size);
   } else {
     block_.reset();
     std::memcpy(bytes_.data(), access.DevMode(), size);

@@ -78,7 +78,9 @@ Applied Keep(ps::edit::ViewState* impl, SettingChange change) {
 void OpenEdit(ViewState& state, const char* printerName) {
   if (!KeepName(state, printerName)) return;
   DevModeAccess access(state.name, DevModeAccess::kReadNoCommit, platform::ScopedPrinter());
-  if (state.held.TakeWithBase(access)) state.printer = access.TakePrinter();
+  // The printer first: taking the read's copy over leaves the access empty.
+  state.printer = access.TakePrinter();
+  if (!state.held.TakeWithBase(access)) state.printer.Close();
 }
 
 }  // namespace ps::edit
