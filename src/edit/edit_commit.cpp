@@ -54,12 +54,13 @@ std::size_t ExpectedRecordBytes(const Impl& impl) {
 }
 
 // The settings the edit set whose value the driver's merge changed: none
-// when the merge gave back the bytes made, else each one read from both.
-void ReportDriverChanges(const Impl& impl, HeldDevMode& made, DevModeAccess& merged,
+// when the merge gave back the bytes made (true), else each one read from
+// both.
+bool ReportDriverChanges(const Impl& impl, HeldDevMode& made, DevModeAccess& merged,
                          tagCommitResult& r) {
   if (merged.HeldBytes() == made.size() &&
       std::memcmp(merged.DevMode(), made.data(), made.size()) == 0)
-    return;
+    return true;
   const auto set = SettingsSet(impl);
   const DevModeTarget before = made.Target();
   const DevModeTarget after = TargetOf(merged);
@@ -68,6 +69,7 @@ void ReportDriverChanges(const Impl& impl, HeldDevMode& made, DevModeAccess& mer
     if (set[s] && !(ReadValue(setting, after) == ReadValue(setting, before)))
       r.driverChanged[r.driverChangedCount++] = setting;
   }
+  return false;
 }
 
 tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
@@ -98,7 +100,7 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
 
   if (!access.Merge()) return Result(COMMIT_MERGE_REFUSED);
   tagCommitResult r = Result(COMMIT_STORED);
-  ReportDriverChanges(impl, asRead ? impl.held : replayed, access, r);
+  const bool mergedAsMade = ReportDriverChanges(impl, asRead ? impl.held : replayed, access, r);
   // A store the update span's end did not keep failed as one the spooler
   // refused: the edit keeps its changes.
   const bool stored = access.Store();
@@ -111,10 +113,14 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
   if (customSize)
     r.customSizeRecorded =
         papers::StoreCustomPaperSize(access.Name(), customSize->width, customSize->height);
-  // The edit goes on from what was stored.
+  // The edit goes on from what was stored: when that is what it holds, its
+  // bytes become its base as they are.
   impl.changes.clear();
   impl.customSize.reset();
-  impl.held.TakeWithBase(access);
+  if (asRead && mergedAsMade)
+    impl.held.KeepAsBase();
+  else
+    impl.held.TakeWithBase(access);
   return r;
 }
 

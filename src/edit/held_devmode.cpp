@@ -38,6 +38,11 @@ bool HeldDevMode::TakeWithBase(DevModeAccess& access) {
   return true;
 }
 
+void HeldDevMode::KeepAsBase() {
+  if (base_.size() != bytes_.size()) base_ = HeapBuffer::ForOverwrite(bytes_.size());
+  if (!base_.empty()) std::memcpy(base_.data(), bytes_.data(), bytes_.size());
+}
+
 bool HeldDevMode::TakeBytes(const std::uint8_t* bytes, std::size_t size) {
   block_.reset();
   bytes_ = HeapBuffer();

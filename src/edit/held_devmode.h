@@ -26,6 +26,9 @@ class HeldDevMode {
   // the bytes held instead of making the changes again. Any other Take
   // drops that copy.
   bool TakeWithBase(DevModeAccess& access);
+  // The bytes held become the base as well, for an edit whose commit stored
+  // them as they are.
+  void KeepAsBase();
   // Copies `size` bytes a caller handed in, which CheckDevModeBytes found to
   // be a DEVMODE. False, holding nothing, when no memory can be had.
   bool TakeBytes(const std::uint8_t* bytes, std::size_t size);

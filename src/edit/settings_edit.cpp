@@ -24,7 +24,9 @@ namespace {
 
 using Impl = ViewState;
 
-bool Set(Impl* impl, SettingChange change) { return Keep(impl, std::move(change)) == Applied::Yes; }
+bool Set(Impl* impl, SettingChange&& change) {
+  return Keep(impl, std::move(change)) == Applied::Yes;
+}
 
 void SetRecord(Impl* impl, PRINTER_SETTING setting, int value) {
   Set(impl, ChangeOf(setting, value));
@@ -57,7 +59,7 @@ bool SetPaper(Impl* impl, const papers::PaperEntry& entry, bool byName) {
 
 }  // namespace
 
-Applied Keep(ps::edit::ViewState* impl, SettingChange change) {
+Applied Keep(ps::edit::ViewState* impl, SettingChange&& change) {
   if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
   try {
     // Room for a change of every setting twice, taken once per edit.

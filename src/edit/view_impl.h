@@ -97,7 +97,7 @@ void OpenBytes(ViewState& state, const void* devMode, std::size_t size);
 // Makes the change on the edit's copy and keeps it for the commit, as every
 // setter of an edit does; keeps nothing unless it was made (Refused when no
 // memory could be had).
-Applied Keep(ViewState* impl, SettingChange change);
+Applied Keep(ViewState* impl, SettingChange&& change);
 
 // Commit() of an edit: COMMIT_PRINTER_GONE when the state has no name.
 tagCommitResult CommitEdit(ViewState& state);
