@@ -10,7 +10,6 @@
 // one edit costs); getter_per_copy compares one getter with a bare copy of
 // the DEVMODE. The calls come from setting_calls.h, which the ratio program
 // under Wine times too.
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "platform/sim/machine.h"
 #include "printer_settings.h"
 #include "setting_calls.h"
+#include "stopwatch.h"
 
 namespace {
 
@@ -32,14 +32,7 @@ using ps::bench::kGetters;
 using ps::bench::kRecordSetters;
 using ps::bench::RecordSetter;
 
-using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double Seconds(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using ps::bench::Seconds;
 
 void BM_RecordSettersMembersVsOneEdit(benchmark::State& state) {
   ps::sim::Machine machine;

@@ -19,7 +19,6 @@
 #include <winspool.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 
 #include "printer_settings.h"
 #include "setting_calls.h"
+#include "stopwatch.h"
 #include "win32/test_driver_install.h"
 
 namespace {
@@ -36,14 +36,7 @@ namespace {
 constexpr char kPrinter[] = "Ratio Printer";
 constexpr DWORD kErrorPrinterAlreadyExists = 1802;
 
-using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double Seconds(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using ps::bench::Seconds;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
