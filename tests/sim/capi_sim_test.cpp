@@ -463,20 +463,39 @@ TEST_F(CApiSimTest, AnAbandonedEditStoresNothing) {
   EXPECT_FALSE(machine_.UserDevMode(kPrinter));
 }
 
-TEST_F(CApiSimTest, AFailedCommitStoresNothingAndKeepsTheChanges) {
-  sim::DriverOptions failing;
-  failing.failSetPrinter = true;
-  ps_printer* p = Open(failing);
-  ps_edit* e = nullptr;
-  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
-  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 42), PS_OK);
-  EXPECT_EQ(ps_edit_commit(e), PS_E_NOT_STORED);
-  EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
-  EXPECT_FALSE(machine_.UserDevMode(kPrinter));
-  int read = -1;
-  EXPECT_EQ(ps_edit_get_int(e, "jpeg-quality", &read), PS_OK);
-  EXPECT_EQ(read, 42);
-  ps_edit_abandon(e);
+// A commit the spooler or the driver fails stores nothing, says which of
+// them failed, and leaves the edit holding its changes.
+TEST_F(CApiSimTest, AFailedCommitStoresNothingSaysWhyAndKeepsTheChanges) {
+  struct Case {
+    bool failSetPrinter;
+    bool refuseMerge;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, false, "commit: the spooler did not store the DEVMODE; nothing stored"},
+      {false, true, "commit: the driver refused the merged DEVMODE; nothing stored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    sim::DriverOptions failing;
+    failing.failSetPrinter = c.failSetPrinter;
+    failing.refuseMerge = c.refuseMerge;
+    ps_printer* p = Open(failing);
+    ps_edit* e = nullptr;
+    ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
+    EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 42), PS_OK);
+    EXPECT_EQ(ps_edit_commit(e), PS_E_NOT_STORED);
+    EXPECT_STREQ(ps_last_error_message(), c.message);
+    EXPECT_EQ(machine_.DevModeChangeCount(kPrinter), 0);
+    EXPECT_FALSE(machine_.UserDevMode(kPrinter));
+    int read = -1;
+    EXPECT_EQ(ps_edit_get_int(e, "jpeg-quality", &read), PS_OK);
+    EXPECT_EQ(read, 42);
+    ps_edit_free(e);
+    ps_close(handle_);
+    handle_ = nullptr;
+    machine_.RemovePrinter(kPrinter);
+  }
 }
 
 TEST_F(CApiSimTest, ACommitNamesTheSettingsTheDriverChanged) {
@@ -599,19 +618,6 @@ TEST_F(CApiSimTest, TheMessageIsEachThreadsOwn) {
   }).join();
   EXPECT_EQ(other, "");
   EXPECT_STREQ(ps_last_error_message(), "ftp-port: 70000 is outside 0..65535");
-}
-
-TEST_F(CApiSimTest, AFailedCommitSaysWhy) {
-  sim::DriverOptions refusing;
-  refusing.refuseMerge = true;
-  ps_printer* p = Open(refusing);
-  ps_edit* e = nullptr;
-  ASSERT_EQ(ps_edit_begin(p, &e), PS_OK);
-  EXPECT_EQ(ps_edit_set_int(e, "jpeg-quality", 42), PS_OK);
-  EXPECT_EQ(ps_edit_commit(e), PS_E_NOT_STORED);
-  EXPECT_STREQ(ps_last_error_message(),
-               "commit: the driver refused the merged DEVMODE; nothing stored");
-  ps_edit_free(e);
 }
 
 // A job's DEVMODE is what the driver merged (a clamp included), and storing
