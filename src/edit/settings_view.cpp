@@ -22,6 +22,11 @@ DevModeTarget TargetOf(ps::edit::ViewState* impl) {
   return impl != nullptr ? impl->held.Target() : DevModeTarget{};
 }
 
+// Where a snapshot keeps its converted texts.
+char* KeptTexts(ps::edit::ViewState& state) {
+  return state.texts.empty() ? state.keptTexts : reinterpret_cast<char*>(state.texts.data());
+}
+
 // Every text field converted at once and kept; a text that cannot be had,
 // or all of them when no memory can be had, reads as empty.
 void KeepTexts(ps::edit::ViewState& state) {
@@ -34,10 +39,12 @@ void KeepTexts(ps::edit::ViewState& state) {
   std::uint16_t at[kTextSlots];
   const std::size_t used =
       ps::ReadTextSettings(*t.block, ps::edit::kTextFields.data(), kTextSlots, joined, at);
-  ps::HeapBuffer kept = ps::HeapBuffer::ForOverwrite(used);
-  if (kept.empty()) return;
-  std::memcpy(kept.data(), joined, used);
-  state.texts = std::move(kept);
+  if (used > sizeof state.keptTexts) {
+    ps::HeapBuffer kept = ps::HeapBuffer::ForOverwrite(used);
+    if (kept.empty()) return;
+    state.texts = std::move(kept);
+  }
+  std::memcpy(KeptTexts(state), joined, used);
   std::copy(std::begin(at), std::end(at), std::begin(state.textAt));
 }
 
@@ -51,7 +58,7 @@ T Record(ps::edit::ViewState* impl) {
     if (impl->keepsTexts) {
       if (!impl->textsKept) KeepTexts(*impl);
       const std::uint16_t at = impl->textAt[slot];
-      return at == ps::kTextNotRead ? empty : reinterpret_cast<char*>(impl->texts.data()) + at;
+      return at == ps::kTextNotRead ? empty : KeptTexts(*impl) + at;
     }
     // One buffer per text getter, cleared when made: a text that cannot be
     // had leaves what it held, or nothing.

@@ -42,6 +42,10 @@ inline constexpr auto kTextFields = [] {
   return fields;
 }();
 
+// Room in the state for a snapshot's converted texts, end to end: texts of
+// common length need no allocation of their own.
+inline constexpr std::size_t kKeptTextBytes = 512;
+
 // The state of a snapshot or an edit, which the C++ objects and the C
 // interface's handles both hold.
 struct ViewState {
@@ -52,11 +56,14 @@ struct ViewState {
   HeldDevMode held;
   // The text getters' results, made at the first one's call. A snapshot's
   // DEVMODE never changes (keepsTexts): every text field is converted at
-  // once, the texts end to end in `texts`, each at textAt[slot]
-  // (kTextNotRead when it does not fit a getter's buffer). An edit's text
-  // getters convert their field at every call, as its setters change the
-  // copy, each into its slot's kTextResultBytes of `texts`.
+  // once, the texts end to end in `keptTexts`, or in `texts` when they take
+  // more room, each at textAt[slot] (kTextNotRead when it does not fit a
+  // getter's buffer). An edit's text getters convert their field at every
+  // call, as its setters change the copy, each into its slot's
+  // kTextResultBytes of `texts`.
   HeapBuffer texts;
+  // Written before it is read, so making the state does not clear it.
+  char keptTexts[kKeptTextBytes];
   std::uint16_t textAt[kTextSlots] = {};
   bool keepsTexts = false;
   bool textsKept = false;

@@ -83,40 +83,50 @@ std::size_t ReadTextSettings(const PrivateSettingsBlock& block, const BlockField
     std::fill(at, at + count, kTextNotRead);
     return 0;
   }
-  // The texts end to end, each terminated, then one conversion of them all.
+  // An empty field reads as the empty text in every code page: all of them
+  // share the terminator at out[0]. The others end to end after it, each
+  // terminated, then one conversion of them all.
   WChar wide[AllTextUnits()];
   std::size_t units = 0;
+  std::size_t texts = 0;
+  std::size_t converted[kTextSettingCount];  // which fields have text
   bool joined = true;
   for (std::size_t i = 0; i < count && joined; ++i) {
     assert(RowOf(fields[i]).shape == SettingShape::Text);
-    if (units + PrivateSettingsBlock::TextCapacity(fields[i]) + 1 > std::size(wide))
+    at[i] = 0;
+    if (units + PrivateSettingsBlock::TextCapacity(fields[i]) + 1 > std::size(wide)) {
       joined = false;
-    else
-      units += block.ReadText(fields[i], wide + units) + 1;
+    } else if (const std::size_t read = block.ReadText(fields[i], wide + units); read > 0) {
+      converted[texts++] = i;
+      units += read + 1;
+    }
   }
+  out[0] = '\0';
+  if (joined && texts == 0) return 1;
   // UTF-16 units narrow to at most three bytes each in the code pages the
   // platform takes as OEM.
-  const int written = joined && units > 0 ? WideToNarrowJoined(wide, static_cast<int>(units), out,
-                                                               static_cast<int>(kJoinedTextBytes))
-                                          : 0;
+  char* const narrow = out + 1;
+  const int written = joined ? WideToNarrowJoined(wide, static_cast<int>(units), narrow,
+                                                  static_cast<int>(kJoinedTextBytes - 1))
+                             : 0;
   // Each text ends at its terminator. Anything but one per text means the
   // conversion did not keep them apart: each is converted on its own.
   std::size_t ends[kTextSettingCount];
   std::size_t found = 0;
-  const char* const end = out + (written > 0 ? written : 0);
-  for (const char* p = out; p < end && found < count; ++p) {
+  const char* const end = narrow + (written > 0 ? written : 0);
+  for (const char* p = narrow; p < end && found < texts; ++p) {
     p = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)));
     if (p == nullptr) break;
-    ends[found++] = static_cast<std::size_t>(p - out);
+    ends[found++] = static_cast<std::size_t>(p - narrow);
   }
-  if (found == count && found > 0 && out + ends[count - 1] + 1 == end) {
+  if (found == texts && found > 0 && narrow + ends[texts - 1] + 1 == end) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const bool fits = ends[i] + 1 - start <= kTextResultBytes;
-      at[i] = fits ? static_cast<std::uint16_t>(start) : kTextNotRead;
-      start = ends[i] + 1;
+    for (std::size_t j = 0; j < texts; ++j) {
+      const bool fits = ends[j] + 1 - start <= kTextResultBytes;
+      at[converted[j]] = fits ? static_cast<std::uint16_t>(1 + start) : kTextNotRead;
+      start = ends[j] + 1;
     }
-    return static_cast<std::size_t>(written);
+    return static_cast<std::size_t>(written) + 1;
   }
   std::size_t used = 0;
   for (std::size_t i = 0; i < count; ++i) {

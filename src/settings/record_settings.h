@@ -190,9 +190,9 @@ static_assert(kJoinedTextBytes < kTextNotRead);
 // Text only, distinct fields, at most kTextSettingCount of them: what
 // ReadTextSetting gives for each with a result of kTextResultBytes, the
 // texts converted together in one conversion and laid end to end in out
-// (kJoinedTextBytes bytes), each terminated. at[i] is where fields[i]'s
-// text starts, kTextNotRead when it does not fit such a result. Returns
-// the bytes used.
+// (kJoinedTextBytes bytes), each terminated; the empty ones share one
+// terminator and are not converted. at[i] is where fields[i]'s text starts,
+// kTextNotRead when it does not fit such a result. Returns the bytes used.
 std::size_t ReadTextSettings(const PrivateSettingsBlock& block, const BlockField* fields,
                              std::size_t count, char* out, std::uint16_t* at);
 
