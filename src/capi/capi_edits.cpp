@@ -35,9 +35,9 @@ using schema::Entry;
 
 ps_printer PrinterOf(const Impl* impl) {
   ps_printer printer{};
-  if (impl == nullptr) return printer;
+  if (impl == nullptr || !impl->hasName) return printer;
   static_assert(sizeof printer.name == sizeof impl->name);
-  std::memcpy(printer.name, impl->name, sizeof printer.name);
+  std::memcpy(printer.name, impl->name, std::strlen(impl->name) + 1);
   return printer;
 }
 

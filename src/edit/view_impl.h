@@ -49,7 +49,9 @@ inline constexpr std::size_t kKeptTextBytes = 512;
 // The state of a snapshot or an edit, which the C++ objects and the C
 // interface's handles both hold.
 struct ViewState {
-  char name[DevModeAccess::kNameCapacity] = {};
+  // Up to its terminator, and only when hasName: making the state does not
+  // clear it.
+  char name[DevModeAccess::kNameCapacity];
   bool hasName = false;
   // Made over DEVMODE bytes a caller handed in: no printer, no catalogue.
   bool overBytes = false;
