@@ -108,7 +108,7 @@ int SelectPaper(Place& place, const Entry& e, int id, const platform::WChar* nam
       name != nullptr ? catalogue.FindByName(name) : catalogue.FindById(id);
   if (paper == nullptr) return UnknownPaper(e, id, utf8);
   edit::SettingChange c = edit::ChangeOf(PRINTER_SETTING_PAGE_SIZE);
-  c.paper = *paper;
+  c.paper = paper;
   c.byName = name != nullptr;
   const int status = place.Put(c, PS_E_NO_SUCH_PAPER);
   return status == PS_E_NO_SUCH_PAPER ? UnknownPaper(e, id, utf8) : status;
@@ -136,7 +136,8 @@ int WriteRecordText(Place& place, const Entry& e, const char* utf8) {
   if (const int status = Utf8ToWide(utf8, &wide); status != PS_OK) return status;
   if (wide.size() + 1 > e.info.text_capacity) return TooLong(e, wide.size());
   edit::SettingChange c = edit::ChangeOf(e.setting);
-  c.wide = std::move(wide);
+  c.wide = wide.data();
+  c.wideUnits = wide.size();
   return place.Put(c, PS_E_OUT_OF_RANGE);
 }
 

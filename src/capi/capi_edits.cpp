@@ -66,9 +66,10 @@ class HeldPlace final : public Place {
 
   int Put(const edit::SettingChange& change, int refused) override {
     // A text for a copy without a record is refused before anything is kept.
-    if (change.wide && impl_->held.Target().block == nullptr) return PS_E_STORE_UNREACHABLE;
+    if (change.wide != nullptr && impl_->held.Target().block == nullptr)
+      return PS_E_STORE_UNREACHABLE;
     if (const int status = AsGiven(change, impl_->held.Target()); status != PS_OK) return status;
-    return StatusOf(edit::Keep(impl_, edit::SettingChange(change)), refused);
+    return StatusOf(edit::Keep(impl_, change), refused);
   }
   // DEVMODE bytes have no printer, hence no catalogue.
   int Papers(papers::PaperCatalogue* catalogue) const override {

@@ -27,14 +27,14 @@ using Impl = ViewState;
 // custom size comes back in the target.
 DevModeTarget ApplyChanges(const Impl& impl, DevModeAccess& access) {
   DevModeTarget t = TargetOf(access);
-  for (const SettingChange& change : impl.changes) ApplyChange(change, t);
+  for (std::size_t i = 0; i < impl.changes.size(); ++i) ApplyChange(impl.changes.At(i), t);
   return t;
 }
 
 // Which settings the edit set, each once.
 std::array<bool, PRINTER_SETTING_COUNT> SettingsSet(const Impl& impl) {
   std::array<bool, PRINTER_SETTING_COUNT> set{};
-  for (const SettingChange& change : impl.changes) set[change.setting] = true;
+  for (std::size_t i = 0; i < impl.changes.size(); ++i) set[impl.changes.At(i).setting] = true;
   return set;
 }
 
@@ -115,7 +115,7 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
         papers::StoreCustomPaperSize(access.Name(), customSize->width, customSize->height);
   // The edit goes on from what was stored: when that is what it holds, its
   // bytes become its base as they are.
-  impl.changes.clear();
+  impl.changes.Clear();
   impl.customSize.reset();
   if (asRead && mergedAsMade)
     impl.held.KeepAsBase();

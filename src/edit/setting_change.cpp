@@ -11,7 +11,7 @@ namespace {
 Applied Paper(const SettingChange& c, DevModeTarget& t) {
   if (t.devMode == nullptr) return Applied::Refused;
   // No catalogue listed it (DEVMODE bytes): the id by its number alone.
-  if (!c.paper)
+  if (c.paper == nullptr)
     return papers::SelectPaperNumber(*t.devMode, c.number) ? Applied::Yes : Applied::Refused;
   papers::PaperCatalogue one(1);
   if (!one.Append(*c.paper)) return Applied::Refused;
@@ -37,7 +37,7 @@ Applied Record(const SettingChange& c, DevModeTarget& t) {
     ApplySetting(*t.block, f, c.number);
     return Applied::Yes;
   }
-  const bool taken = c.wide && ApplyWideTextSetting(*t.block, f, c.wide->data(), c.wide->size());
+  const bool taken = c.wide != nullptr && ApplyWideTextSetting(*t.block, f, c.wide, c.wideUnits);
   return taken ? Applied::Yes : Applied::Refused;
 }
 
@@ -45,8 +45,12 @@ Applied Record(const SettingChange& c, DevModeTarget& t) {
 
 SettingChange PaperChangeOverBytes(int id) {
   SettingChange c = ChangeOf(PRINTER_SETTING_PAGE_SIZE, id);
-  const papers::PaperCatalogue builtIn = papers::BuiltInPaperCatalogue();
-  if (const papers::PaperEntry* entry = builtIn.FindById(id)) c.paper = *entry;
+  for (const papers::PaperEntry& entry : papers::kBuiltInPapers) {
+    if (entry.id == id) {
+      c.paper = &entry;
+      break;
+    }
+  }
   return c;
 }
 

@@ -1,15 +1,17 @@
-// One change of a DEVMODE-kept setting, as a row: which setting, and the
-// value its setting function takes. An edit keeps its changes as these rows
-// and makes them again at its commit; the C interface makes one on a
-// printer's DEVMODE or keeps it on an edit. ApplyChange is the one place a
-// setting's id leads to the function that changes it.
+// One change of a DEVMODE-kept setting: which setting, and the value its
+// setting function takes. A change does not own its text or paper: whoever
+// makes one holds them while it is made or kept, and an edit keeps a copy
+// of both (KeptChanges) to make the change again at its commit; the C
+// interface makes one on a printer's DEVMODE or keeps it on an edit.
+// ApplyChange is the one place a setting's id leads to the function that
+// changes it.
 #pragma once
 
-#include <optional>
-#include <string>
+#include <cstddef>
 
 #include "devmode/devmode_target.h"
 #include "papers/paper_catalogue.h"
+#include "platform/types.h"
 #include "printer_settings.h"
 
 namespace ps::edit {
@@ -18,13 +20,14 @@ struct SettingChange {
   PRINTER_SETTING setting = PRINTER_SETTING_COUNT;
   // A number, enumeration or flag; the length of a paper side.
   int number = 0;
-  // A text of the private record, as UTF-16 units: the members' narrow text
-  // is converted once, when it is set.
-  std::optional<std::u16string> wide;
+  // A text of the private record, wideUnits UTF-16 units, or null: the
+  // members' narrow text is converted once, when it is set.
+  const platform::WChar* wide = nullptr;
+  std::size_t wideUnits = 0;
   // Page size: the paper as the catalogue listed it when it was set, and
   // whether it was chosen by name; without one (DEVMODE bytes, which have no
   // catalogue), the id in `number`, selected by its number alone.
-  std::optional<papers::PaperEntry> paper;
+  const papers::PaperEntry* paper = nullptr;
   bool byName = false;
 };
 
@@ -37,8 +40,8 @@ inline SettingChange ChangeOf(PRINTER_SETTING setting, int number = 0) {
 }
 
 // The page-size change for DEVMODE bytes, which have no catalogue: a
-// built-in paper by id as a catalogue lists it, any other id by its number
-// alone.
+// built-in paper by id as the built-in list holds it, any other id by its
+// number alone.
 SettingChange PaperChangeOverBytes(int id);
 
 enum class Applied {

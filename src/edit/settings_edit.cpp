@@ -24,9 +24,7 @@ namespace {
 
 using Impl = ViewState;
 
-bool Set(Impl* impl, SettingChange&& change) {
-  return Keep(impl, std::move(change)) == Applied::Yes;
-}
+bool Set(Impl* impl, const SettingChange& change) { return Keep(impl, change) == Applied::Yes; }
 
 void SetRecord(Impl* impl, PRINTER_SETTING setting, int value) {
   Set(impl, ChangeOf(setting, value));
@@ -41,37 +39,28 @@ bool SetRecordText(Impl* impl, PRINTER_SETTING setting, const char* text) {
       static_cast<int>(PrivateSettingsBlock::TextCapacity(RecordFieldOf(setting)));
   if (!NarrowToWide(text, units, capacity)) return false;
   SettingChange c = ChangeOf(setting);
-  try {
-    c.wide.emplace(units);
-  } catch (...) {
-    return false;
-  }
-  return Set(impl, std::move(c));
+  c.wide = units;
+  c.wideUnits = std::char_traits<platform::WChar>::length(units);
+  return Set(impl, c);
 }
 
 // The paper goes into the change as the catalogue listed it when it was set.
 bool SetPaper(Impl* impl, const papers::PaperEntry& entry, bool byName) {
   SettingChange c = ChangeOf(PRINTER_SETTING_PAGE_SIZE);
-  c.paper = entry;
+  c.paper = &entry;
   c.byName = byName;
-  return Set(impl, std::move(c));
+  return Set(impl, c);
 }
 
 }  // namespace
 
-Applied Keep(ps::edit::ViewState* impl, SettingChange&& change) {
+Applied Keep(ps::edit::ViewState* impl, const SettingChange& change) {
   if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
-  try {
-    // Room for a change of every setting twice, taken once per edit.
-    if (impl->changes.capacity() == 0) impl->changes.reserve(2 * PRINTER_SETTING_COUNT);
-    impl->changes.push_back(std::move(change));
-  } catch (...) {
-    return Applied::Refused;
-  }
+  if (!impl->changes.Add(change)) return Applied::Refused;
   DevModeTarget t = impl->held.Target();
-  const Applied applied = ApplyChange(impl->changes.back(), t);
+  const Applied applied = ApplyChange(change, t);
   if (applied != Applied::Yes)
-    impl->changes.pop_back();
+    impl->changes.DropLast();
   else if (t.customSize)
     impl->customSize = t.customSize;
   return applied;

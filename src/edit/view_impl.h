@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "devmode/devmode_access.h"
 #include "devmode/devmode_target.h"
 #include "devmode/heap_buffer.h"
 #include "edit/held_devmode.h"
+#include "edit/kept_changes.h"
 #include "edit/setting_change.h"
 #include "papers/paper_catalogue.h"
 #include "platform/scoped_printer.h"
@@ -72,7 +72,7 @@ struct ViewState {
   // One row per setter call, made on the edit's copy when set and again on
   // the fresh read at commit (unless that read finds the bytes the edit
   // read, see HeldDevMode::TakeWithBase).
-  std::vector<SettingChange> changes;
+  KeptChanges changes;
   // The custom size the last resize of the changes records, as made on the
   // edit's copy.
   std::optional<CustomSize> customSize;
@@ -106,7 +106,7 @@ void OpenBytes(ViewState& state, const void* devMode, std::size_t size);
 // Makes the change on the edit's copy and keeps it for the commit, as every
 // setter of an edit does; keeps nothing unless it was made (Refused when no
 // memory could be had).
-Applied Keep(ViewState* impl, SettingChange&& change);
+Applied Keep(ViewState* impl, const SettingChange& change);
 
 // Commit() of an edit: COMMIT_PRINTER_GONE when the state has no name.
 tagCommitResult CommitEdit(ViewState& state);

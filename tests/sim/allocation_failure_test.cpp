@@ -392,6 +392,17 @@ std::vector<CFunction> EveryCFunction() {
        [](CObjects& o) {
          return ps_edit_set_text(o.edit, "image-file-name", "a text longer than a short one");
        }},
+      // Texts longer together than the room the first setter took for them.
+      {"ps_edit_set_text past the edit's room for texts",
+       [](CObjects& o) {
+         char longText[251];
+         std::memset(longText, 'x', 250);
+         longText[250] = '\0';
+         int status = PS_OK;
+         for (int i = 0; i < 4 && status == PS_OK; ++i)
+           status = ps_edit_set_text(o.edit, "image-file-name", longText);
+         return status;
+       }},
       {"ps_edit_commit", [](CObjects& o) { return ps_edit_commit(o.edit); }},
       {"ps_edit_changed_count",
        [](CObjects& o) { return static_cast<int>(ps_edit_changed_count(o.edit)); }, false},

@@ -1,0 +1,49 @@
+// The changes an edit keeps for its commit, in the order they were set: a
+// small row per change, the texts' units end to end in one buffer and the
+// papers in a list of their own, so that a setter copies a row and its
+// text's units instead of a change with room for every kind of value. The
+// room is taken at the first change; only texts that outgrow it take more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "edit/setting_change.h"
+#include "papers/paper_catalogue.h"
+#include "platform/types.h"
+
+namespace ps::edit {
+
+class KeptChanges {
+ public:
+  // Keeps a copy of the change, its text and paper included. False, keeping
+  // nothing, when no memory can be had.
+  bool Add(const SettingChange& change) noexcept;
+  // Drops the change kept last (one its setting function refused).
+  void DropLast() noexcept;
+  void Clear() noexcept;
+  bool empty() const { return rows_.empty(); }
+  std::size_t size() const { return rows_.size(); }
+  // The i-th change; its text and paper point into this object's buffers,
+  // valid until the next Add.
+  SettingChange At(std::size_t i) const;
+
+ private:
+  enum class Kind : std::uint8_t { Number, Text, Paper };
+  struct Row {
+    PRINTER_SETTING setting;
+    int number;
+    // A text's first unit in texts_, or a paper's place in papers_.
+    std::uint32_t at;
+    std::uint16_t units;  // a text's length
+    Kind kind;
+    bool byName;
+  };
+
+  std::vector<Row> rows_;
+  std::vector<platform::WChar> texts_;
+  std::vector<papers::PaperEntry> papers_;
+};
+
+}  // namespace ps::edit
