@@ -202,17 +202,18 @@ bool DevModeAccess::CanCommit() const {
          devMode_ != nullptr && !record_.empty() && printer_.IsOpen() && complete_;
 }
 
-bool DevModeAccess::Merge() {
+bool DevModeAccess::Merge(DevModeA* in) {
   if (!CanCommit()) return false;
   auto& spooler = platform::TheSpooler();
+  DevModeA* source = in != nullptr ? in : devMode_;
   // The driver reads the DEVMODE as far as it claims and writes its own full
   // size back: make sure both fit the buffer before handing it over.
   const std::int32_t driverSize =
       spooler.DocumentPropertiesA(0, printer_.get(), name_, nullptr, nullptr, 0);
   const std::size_t room =
-      std::max(ClaimedSize(devMode_), driverSize > 0 ? static_cast<std::size_t>(driverSize) : 0);
+      std::max(ClaimedSize(source), driverSize > 0 ? static_cast<std::size_t>(driverSize) : 0);
   if (room > Capacity() && !MoveToOwnBuffer(room)) return false;
-  if (spooler.DocumentPropertiesA(0, printer_.get(), name_, devMode_, devMode_,
+  if (spooler.DocumentPropertiesA(0, printer_.get(), name_, devMode_, source,
                                   platform::kDmInBuffer | platform::kDmOutBuffer) !=
       platform::kIdOk)
     return false;

@@ -74,9 +74,12 @@ class DevModeAccess {
   // True when the access holds a DEVMODE it may store: every byte it claims
   // was read, and the printer is open.
   bool CanCommit() const;
-  // The driver merges and validates the DEVMODE in place. False when it
-  // refuses (or the DEVMODE cannot be given room for the driver's size).
-  bool Merge();
+  // The driver merges and validates the DEVMODE in place, or, given `in` (a
+  // DEVMODE of the caller's, every byte it claims held), merges that one
+  // into the access's buffer in its place, which saves a copy into it first.
+  // False when the driver refuses (or the DEVMODE cannot be given room for
+  // the driver's size).
+  bool Merge(platform::DevModeA* in = nullptr);
   // Stores the DEVMODE as the user's level-9 default. False on failure.
   bool Store();
   // Has the driver merge `devMode` (`size` bytes) into a scratch buffer of

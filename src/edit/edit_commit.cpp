@@ -76,7 +76,8 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
   if (!access.CanCommit()) return Result(COMMIT_PRINTER_GONE);
   const std::size_t size = access.HeldBytes();
   // A fresh read that finds the bytes the edit read gives, with the edit's
-  // changes made on it, the bytes the edit holds: they are copied instead.
+  // changes made on it, the bytes the edit holds: the driver merges those
+  // into the access's buffer instead.
   const bool asRead = impl.held.base() != nullptr && size == impl.held.size() &&
                       std::memcmp(access.DevMode(), impl.held.base(), size) == 0;
   // Should the store fail, the driver merges the user's DEVMODE as read
@@ -87,7 +88,6 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
   HeldDevMode replayed;
   std::optional<CustomSize> customSize;
   if (asRead) {
-    std::memcpy(access.DevMode(), impl.held.data(), size);
     customSize = impl.customSize;
   } else {
     users = HeapBuffer::ForOverwrite(size);
@@ -98,7 +98,8 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
   }
   auto* user = reinterpret_cast<platform::DevModeA*>(asRead ? impl.held.base() : users.data());
 
-  if (!access.Merge()) return Result(COMMIT_MERGE_REFUSED);
+  if (!access.Merge(asRead ? impl.held.Target().devMode : nullptr))
+    return Result(COMMIT_MERGE_REFUSED);
   tagCommitResult r = Result(COMMIT_STORED);
   const bool mergedAsMade = ReportDriverChanges(impl, asRead ? impl.held : replayed, access, r);
   // A store the update span's end did not keep failed as one the spooler

@@ -19,7 +19,8 @@ bool KeptChanges::Add(const SettingChange& change) noexcept {
       texts_.reserve(kTextRoom);
     }
     if (rows_.size() == rows_.capacity()) rows_.reserve(2 * rows_.size());
-    Row row{change.setting, change.number, 0, 0, Kind::Number, change.byName};
+    Row row{change.number, 0, 0, static_cast<std::uint8_t>(change.setting), Kind::Number,
+            change.byName};
     if (change.wide != nullptr) {
       if (change.wideUnits > std::numeric_limits<std::uint16_t>::max()) return false;
       row.kind = Kind::Text;
@@ -55,7 +56,7 @@ void KeptChanges::Clear() noexcept {
 
 SettingChange KeptChanges::At(std::size_t i) const {
   const Row& row = rows_[i];
-  SettingChange c = ChangeOf(row.setting, row.number);
+  SettingChange c = ChangeOf(static_cast<PRINTER_SETTING>(row.setting), row.number);
   c.byName = row.byName;
   if (row.kind == Kind::Text) {
     c.wide = texts_.data() + row.at;

@@ -31,15 +31,19 @@ class KeptChanges {
 
  private:
   enum class Kind : std::uint8_t { Number, Text, Paper };
+  // The setting is one byte and comes after the number, so that a row is
+  // made from a change just set up by the caller with loads of the sizes it
+  // was stored with.
   struct Row {
-    PRINTER_SETTING setting;
     int number;
     // A text's first unit in texts_, or a paper's place in papers_.
     std::uint32_t at;
     std::uint16_t units;  // a text's length
+    std::uint8_t setting;
     Kind kind;
     bool byName;
   };
+  static_assert(PRINTER_SETTING_COUNT <= 0xFF);
 
   std::vector<Row> rows_;
   std::vector<platform::WChar> texts_;
