@@ -6,6 +6,7 @@
 namespace ps::edit {
 
 bool HeldDevMode::Take(DevModeAccess& access) {
+  baseIsHeld_ = false;
   block_.reset();
   bytes_ = HeapBuffer();
   base_ = HeapBuffer();
@@ -30,6 +31,7 @@ bool HeldDevMode::TakeWithBase(DevModeAccess& access) {
     // Without memory for the base a commit makes the changes again.
     base_ = HeapBuffer::ForOverwrite(size);
   } else {
+    baseIsHeld_ = false;
     block_.reset();
     std::memcpy(bytes_.data(), access.DevMode(), size);
     LocateBlock();
@@ -38,12 +40,17 @@ bool HeldDevMode::TakeWithBase(DevModeAccess& access) {
   return true;
 }
 
-void HeldDevMode::KeepAsBase() {
+void HeldDevMode::KeepAsBase() { baseIsHeld_ = true; }
+
+void HeldDevMode::Changing() {
+  if (!baseIsHeld_) return;
+  baseIsHeld_ = false;
   if (base_.size() != bytes_.size()) base_ = HeapBuffer::ForOverwrite(bytes_.size());
   if (!base_.empty()) std::memcpy(base_.data(), bytes_.data(), bytes_.size());
 }
 
 bool HeldDevMode::TakeBytes(const std::uint8_t* bytes, std::size_t size) {
+  baseIsHeld_ = false;
   block_.reset();
   bytes_ = HeapBuffer();
   base_ = HeapBuffer();

@@ -27,8 +27,13 @@ class HeldDevMode {
   // drops that copy.
   bool TakeWithBase(DevModeAccess& access);
   // The bytes held become the base as well, for an edit whose commit stored
-  // them as they are.
+  // them as they are. The base's own copy is made by the next change's
+  // Changing(), so an edit that ends after its commit makes none.
   void KeepAsBase();
+  // Before the bytes held change: the base KeepAsBase left in them gets its
+  // own copy (none when no memory can be had, and a commit makes the
+  // changes again).
+  void Changing();
   // Copies `size` bytes a caller handed in, which CheckDevModeBytes found to
   // be a DEVMODE. False, holding nothing, when no memory can be had.
   bool TakeBytes(const std::uint8_t* bytes, std::size_t size);
@@ -45,7 +50,7 @@ class HeldDevMode {
   const std::uint8_t* data() const { return bytes_.data(); }
   std::size_t size() const { return bytes_.size(); }
   // The bytes as TakeWithBase read them (size() of them), or null.
-  std::uint8_t* base() const { return base_.data(); }
+  std::uint8_t* base() const { return baseIsHeld_ ? bytes_.data() : base_.data(); }
 
  private:
   // Finds the private record in the bytes held.
@@ -53,6 +58,8 @@ class HeldDevMode {
 
   HeapBuffer bytes_;
   HeapBuffer base_;
+  // The base is the bytes held, which no change has touched since.
+  bool baseIsHeld_ = false;
   std::optional<PrivateSettingsBlock> block_;
 };
 

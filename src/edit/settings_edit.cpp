@@ -57,6 +57,7 @@ bool SetPaper(Impl* impl, const papers::PaperEntry& entry, bool byName) {
 Applied Keep(ps::edit::ViewState* impl, const SettingChange& change) {
   if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
   if (!impl->changes.Add(change)) return Applied::Refused;
+  impl->held.Changing();
   DevModeTarget t = impl->held.Target();
   const Applied applied = ApplyChange(change, t);
   if (applied != Applied::Yes)
