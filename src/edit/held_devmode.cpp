@@ -42,8 +42,7 @@ bool HeldDevMode::TakeWithBase(DevModeAccess& access) {
 
 void HeldDevMode::KeepAsBase() { baseIsHeld_ = true; }
 
-void HeldDevMode::Changing() {
-  if (!baseIsHeld_) return;
+void HeldDevMode::CopyBase() {
   baseIsHeld_ = false;
   if (base_.size() != bytes_.size()) base_ = HeapBuffer::ForOverwrite(bytes_.size());
   if (!base_.empty()) std::memcpy(base_.data(), bytes_.data(), bytes_.size());

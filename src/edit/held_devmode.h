@@ -33,7 +33,9 @@ class HeldDevMode {
   // Before the bytes held change: the base KeepAsBase left in them gets its
   // own copy (none when no memory can be had, and a commit makes the
   // changes again).
-  void Changing();
+  void Changing() {
+    if (baseIsHeld_) CopyBase();
+  }
   // Copies `size` bytes a caller handed in, which CheckDevModeBytes found to
   // be a DEVMODE. False, holding nothing, when no memory can be had.
   bool TakeBytes(const std::uint8_t* bytes, std::size_t size);
@@ -55,6 +57,8 @@ class HeldDevMode {
  private:
   // Finds the private record in the bytes held.
   void LocateBlock();
+  // Gives the base, which is the bytes held, a copy of its own.
+  void CopyBase();
 
   HeapBuffer bytes_;
   HeapBuffer base_;

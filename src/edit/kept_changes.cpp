@@ -12,15 +12,14 @@ constexpr std::size_t kTextRoom = 512;
 
 }  // namespace
 
-bool KeptChanges::Add(const SettingChange& change) noexcept {
+bool KeptChanges::AddWithRoom(const SettingChange& change) noexcept {
   try {
     if (rows_.capacity() == 0) {
       rows_.reserve(kRowRoom);
       texts_.reserve(kTextRoom);
     }
     if (rows_.size() == rows_.capacity()) rows_.reserve(2 * rows_.size());
-    Row row{change.number, 0, 0, static_cast<std::uint8_t>(change.setting), Kind::Number,
-            change.byName};
+    Row row = RowOf(change);
     if (change.wide != nullptr) {
       if (change.wideUnits > std::numeric_limits<std::uint16_t>::max()) return false;
       row.kind = Kind::Text;

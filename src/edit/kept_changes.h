@@ -18,8 +18,14 @@ namespace ps::edit {
 class KeptChanges {
  public:
   // Keeps a copy of the change, its text and paper included. False, keeping
-  // nothing, when no memory can be had.
-  bool Add(const SettingChange& change) noexcept;
+  // nothing, when no memory can be had. A number's change within the room
+  // taken is one row written here; the rest is AddWithRoom's.
+  bool Add(const SettingChange& change) noexcept {
+    if (change.wide != nullptr || change.paper != nullptr || rows_.size() == rows_.capacity())
+      return AddWithRoom(change);
+    rows_.push_back(RowOf(change));
+    return true;
+  }
   // Drops the change kept last (one its setting function refused).
   void DropLast() noexcept;
   void Clear() noexcept;
@@ -44,6 +50,13 @@ class KeptChanges {
     bool byName;
   };
   static_assert(PRINTER_SETTING_COUNT <= 0xFF);
+
+  static Row RowOf(const SettingChange& change) {
+    return {change.number, 0, 0, static_cast<std::uint8_t>(change.setting), Kind::Number,
+            change.byName};
+  }
+  // Takes room first where there is none left.
+  bool AddWithRoom(const SettingChange& change) noexcept;
 
   std::vector<Row> rows_;
   std::vector<platform::WChar> texts_;
