@@ -48,6 +48,8 @@ class HeldDevMode {
         std::min<std::size_t>(dm->dmDriverExtra, bytes_.size() - platform::kDevModePublicSize);
     return {dm, extra, extraSize, block_ ? &*block_ : nullptr, std::nullopt};
   }
+  // The private record in the bytes held, or null.
+  PrivateSettingsBlock* Block() { return block_ ? &*block_ : nullptr; }
   // The bytes held, changes included.
   const std::uint8_t* data() const { return bytes_.data(); }
   std::size_t size() const { return bytes_.size(); }

@@ -30,17 +30,6 @@ Applied Resize(const SettingChange& c, papers::PaperSide side, DevModeTarget& t)
   return Applied::Yes;
 }
 
-Applied Record(const SettingChange& c, DevModeTarget& t) {
-  if (t.block == nullptr) return Applied::NoRecord;
-  const BlockField f = RecordFieldOf(c.setting);
-  if (LayoutOf(f).shape != FieldShape::Text) {
-    ApplySetting(*t.block, f, c.number);
-    return Applied::Yes;
-  }
-  const bool taken = c.wide != nullptr && ApplyWideTextSetting(*t.block, f, c.wide, c.wideUnits);
-  return taken ? Applied::Yes : Applied::Refused;
-}
-
 }  // namespace
 
 SettingChange PaperChangeOverBytes(int id) {
@@ -71,7 +60,7 @@ Applied ApplyChange(const SettingChange& c, DevModeTarget& t) {
     default:
       break;
   }
-  if (IsRecordSetting(c.setting)) return Record(c, t);
+  if (IsRecordSetting(c.setting)) return ApplyRecordChange(c, t.block);
   if (t.block == nullptr) return Applied::NoRecord;
   switch (c.setting) {
     case PRINTER_SETTING_COLOR_DEPTH:

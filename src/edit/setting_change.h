@@ -3,8 +3,8 @@
 // makes one holds them while it is made or kept, and an edit keeps a copy
 // of both (KeptChanges) to make the change again at its commit; the C
 // interface makes one on a printer's DEVMODE or keeps it on an edit.
-// ApplyChange is the one place a setting's id leads to the function that
-// changes it.
+// ApplyChange, with its record part ApplyRecordChange, is the one place a
+// setting's id leads to the function that changes it.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "papers/paper_catalogue.h"
 #include "platform/types.h"
 #include "printer_settings.h"
+#include "settings/record_settings.h"
 
 namespace ps::edit {
 
@@ -54,5 +55,18 @@ enum class Applied {
 // Makes the change on the DEVMODE. A resize of the custom-size paper leaves
 // the size to record in t.customSize.
 Applied ApplyChange(const SettingChange& change, DevModeTarget& t);
+
+// ApplyChange's part for a setting of the private record (IsRecordSetting),
+// which needs only the record: a number, or a text by its units.
+inline Applied ApplyRecordChange(const SettingChange& c, PrivateSettingsBlock* block) {
+  if (block == nullptr) return Applied::NoRecord;
+  const BlockField f = RecordFieldOf(c.setting);
+  if (LayoutOf(f).shape != FieldShape::Text) {
+    ApplySetting(*block, f, c.number);
+    return Applied::Yes;
+  }
+  const bool taken = c.wide != nullptr && ApplyWideTextSetting(*block, f, c.wide, c.wideUnits);
+  return taken ? Applied::Yes : Applied::Refused;
+}
 
 }  // namespace ps::edit

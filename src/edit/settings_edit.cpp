@@ -58,6 +58,13 @@ Applied Keep(ps::edit::ViewState* impl, const SettingChange& change) {
   if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
   if (!impl->changes.Add(change)) return Applied::Refused;
   impl->held.Changing();
+  // A setting of the record needs only the record, which the copy has
+  // located already.
+  if (IsRecordSetting(change.setting)) {
+    const Applied applied = ApplyRecordChange(change, impl->held.Block());
+    if (applied != Applied::Yes) impl->changes.DropLast();
+    return applied;
+  }
   DevModeTarget t = impl->held.Target();
   const Applied applied = ApplyChange(change, t);
   if (applied != Applied::Yes)
