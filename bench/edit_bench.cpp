@@ -9,7 +9,8 @@
 // setter, a snapshot about one getter; edit_in_setters says how many setters
 // one edit costs); getter_per_copy compares one getter with a bare copy of
 // the DEVMODE. The calls come from setting_calls.h, which the ratio program
-// under Wine times too.
+// under Wine times too: the getters are called by name, the setters through
+// a table.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +28,7 @@ namespace {
 
 constexpr const char* kPrinter = "Bench Printer";
 
-using ps::bench::Getter;
-using ps::bench::kGetters;
+using ps::bench::CallGetters;
 using ps::bench::kRecordSetters;
 using ps::bench::RecordSetter;
 
@@ -68,12 +68,10 @@ void BM_GettersMembersVsOneSnapshot(benchmark::State& state) {
   double members = 0;
   double snapshots = 0;
   for (auto _ : state) {
-    members += Seconds([&] {
-      for (const Getter& g : kGetters) g.member(settings);
-    });
+    members += Seconds([&] { CallGetters(settings); });
     snapshots += Seconds([&] {
       const auto snap = settings.TakeSnapshot();
-      for (const Getter& g : kGetters) g.view(snap);
+      CallGetters(snap);
     });
   }
   state.counters["members_per_snapshot"] = snapshots > 0 ? members / snapshots : 0;

@@ -5,6 +5,7 @@
 // program run under Wine both take them from here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -45,28 +46,43 @@ inline const RecordSetter kRecordSetters[] = {
 #include "devmode/private_record_fields.inc"
 };
 
-struct Getter {
-  void (*member)(CPrinterSettings&);
-  void (*view)(const CPrinterSettingsView&);
-};
+// The getters of the DEVMODE's public fields; the private record's follow
+// from its list.
+// clang-format off
+#define PS_BENCH_FIELD_GETTERS(GET) \
+  GET(GetPageOrientation) \
+  GET(GetResolution) \
+  GET(QueryPrintQuality) \
+  GET(QueryPrintYResolution) \
+  GET(GetColorDepth) \
+  GET(GetCompressionMethod) \
+  GET(GetPrinterDither) \
+  GET(GetDitherColorThreshold) \
+  GET(GetPageSize) \
+  GET(GetPageWidth) \
+  GET(GetPageHeight)
+// clang-format on
 
-#define PS_GET(Name)                                          \
-  Getter {                                                    \
-    [](CPrinterSettings& s) { Sink(s.Name()); },              \
-        [](const CPrinterSettingsView& v) { Sink(v.Name()); } \
-  }
-
-inline const Getter kGetters[] = {
-    PS_GET(GetPageOrientation), PS_GET(GetResolution),
-    PS_GET(QueryPrintQuality),  PS_GET(QueryPrintYResolution),
-    PS_GET(GetColorDepth),      PS_GET(GetCompressionMethod),
-    PS_GET(GetPrinterDither),   PS_GET(GetDitherColorThreshold),
+// Every DEVMODE getter of a CPrinterSettings or of a snapshot, called by name
+// as a host program calls them, each result to the sink. Both sides of a
+// comparison expand the same list, so neither pays a dispatch of its own.
+template <typename Source>
+void CallGetters(Source& source) {
+#define PS_GET(Name) Sink(source.Name());
+  PS_BENCH_FIELD_GETTERS(PS_GET)
 #define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
-#define PS_RECORD_SETTING(Id, Member, Type, ...) PS_GET(Get##Member),
+#define PS_RECORD_SETTING(Id, Member, Type, ...) PS_GET(Get##Member)
 #include "devmode/private_record_fields.inc"
-    PS_GET(GetPageSize),        PS_GET(GetPageWidth),
-    PS_GET(GetPageHeight),
-};
 #undef PS_GET
+}
+
+// How many getters CallGetters calls.
+#define PS_COUNT(Name) +1
+inline constexpr std::size_t kGetterCount = 0 PS_BENCH_FIELD_GETTERS(PS_COUNT)
+#define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
+#define PS_RECORD_SETTING(Id, Member, Type, ...) PS_COUNT(Get##Member)
+#include "devmode/private_record_fields.inc"
+    ;
+#undef PS_COUNT
 
 }  // namespace ps::bench

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   CPrinterSettings settings(kPrinter);
   settings.SetJPEGQuality(50);  // the user has a DEVMODE of their own from here
 
-  using ps::bench::kGetters;
+  using ps::bench::CallGetters;
   using ps::bench::kRecordSetters;
   Rounds setters;
   Rounds getters;
@@ -115,12 +115,10 @@ int main(int argc, char** argv) {
       stored = e.Commit().status == COMMIT_STORED && stored;
     });
     setters.Add(members, edit);
-    const double memberReads = Seconds([&] {
-      for (const auto& g : kGetters) g.member(settings);
-    });
+    const double memberReads = Seconds([&] { CallGetters(settings); });
     const double snapshot = Seconds([&] {
       const auto snap = settings.TakeSnapshot();
-      for (const auto& g : kGetters) g.view(snap);
+      CallGetters(snap);
     });
     getters.Add(memberReads, snapshot);
   }
@@ -129,7 +127,7 @@ int main(int argc, char** argv) {
   std::printf("%d-bit build, median of %d rounds\n", static_cast<int>(sizeof(void*) * 8), rounds);
   std::printf("%-28s %10s %12s %8s\n", "", "member, us", "object, us", "ratio");
   PrintRow(std::size(kRecordSetters), "setters", "edit", setters);
-  PrintRow(std::size(kGetters), "getters", "snapshot", getters);
+  PrintRow(ps::bench::kGetterCount, "getters", "snapshot", getters);
   if (!stored) {
     std::printf("an edit's commit did not store\n");
     return 1;
