@@ -149,6 +149,8 @@ int StatusOf(edit::Applied applied, int refused) {
       return PS_OK;
     case edit::Applied::NoRecord:
       return PS_E_STORE_UNREACHABLE;
+    case edit::Applied::NoMemory:
+      return PS_E_NO_MEMORY;
     case edit::Applied::Refused:
       break;
   }

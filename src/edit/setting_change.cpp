@@ -14,6 +14,7 @@ Applied Paper(const SettingChange& c, DevModeTarget& t) {
   if (c.paper == nullptr)
     return papers::SelectPaperNumber(*t.devMode, c.number) ? Applied::Yes : Applied::Refused;
   papers::PaperCatalogue one(1);
+  if (!one.built()) return Applied::NoMemory;
   if (!one.Append(*c.paper)) return Applied::Refused;
   const bool selected = c.byName ? papers::SelectPaperByName(*t.devMode, one, c.paper->name)
                                  : papers::SelectPaperById(*t.devMode, one, c.paper->id);

@@ -50,6 +50,7 @@ enum class Applied {
   NoRecord,  // the setting lives in the private record and there is none
   Refused,   // a text that does not fit, a paper not selected, a resize of
              // a paper that is not the custom-size one
+  NoMemory,  // no room could be had to make or keep the change
 };
 
 // Makes the change on the DEVMODE. A resize of the custom-size paper leaves

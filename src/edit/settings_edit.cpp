@@ -56,7 +56,7 @@ bool SetPaper(Impl* impl, const papers::PaperEntry& entry, bool byName) {
 
 Applied Keep(ps::edit::ViewState* impl, const SettingChange& change) {
   if (impl == nullptr || !impl->held.valid()) return Applied::Refused;
-  if (!impl->changes.Add(change)) return Applied::Refused;
+  if (!impl->changes.Add(change)) return Applied::NoMemory;
   impl->held.Changing();
   // A setting of the record needs only the record, which the copy has
   // located already.

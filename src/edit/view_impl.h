@@ -104,8 +104,8 @@ void OpenEdit(ViewState& state, const char* printerName);
 void OpenBytes(ViewState& state, const void* devMode, std::size_t size);
 
 // Makes the change on the edit's copy and keeps it for the commit, as every
-// setter of an edit does; keeps nothing unless it was made (Refused when no
-// memory could be had).
+// setter of an edit does; keeps nothing unless it was made (NoMemory when no
+// room could be had for it).
 Applied Keep(ViewState* impl, const SettingChange& change);
 
 // Commit() of an edit: COMMIT_PRINTER_GONE when the state has no name.

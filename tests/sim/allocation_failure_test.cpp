@@ -1,7 +1,8 @@
 // No exception leaves the library, even when the stand-in's own containers
 // find no memory: this binary replaces the global allocation functions so a
-// test can make the k-th allocation and every one after it throw
-// std::bad_alloc, for every k a member call or a C function reaches. Each
+// test can make the k-th allocation and every one after it (or that one
+// alone) throw std::bad_alloc, for every k a member call or a C function
+// reaches. Each
 // call must return (with its fallback or doing nothing, a C function with a
 // status other than PS_OK) and release what it took.
 #include <atomic>
@@ -26,12 +27,15 @@ namespace {
 // Allocations left before they start to fail; negative: none fails.
 std::atomic<long> gAllocationsLeft{-1};
 std::atomic<long> gFailures{0};
+// Only the first that fails does, the later ones succeed again.
+std::atomic<bool> gFailOnlyOne{false};
 
 void* Allocate(std::size_t size) {
   long left = gAllocationsLeft.load(std::memory_order_relaxed);
   while (left >= 0) {
     if (left == 0) {
       gFailures.fetch_add(1, std::memory_order_relaxed);
+      if (gFailOnlyOne.load(std::memory_order_relaxed)) gAllocationsLeft = -1;
       throw std::bad_alloc();
     }
     if (gAllocationsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) break;
@@ -501,6 +505,157 @@ TEST(AllocationFailure, EveryCFunctionFailsWithAStatusAndReleasesWhatItTook) {
     }
   }
   EXPECT_TRUE(reachedNoMemory) << "no C function reported PS_E_NO_MEMORY";
+}
+
+// ---- An edit's setters out of memory -------------------------------------------
+
+// An edit setter's call with the value it sets, and what it sets before
+// allocations start to fail so that the call needs room the edit has not
+// taken: the first setter takes the room for rows and texts; later ones
+// take more when they outgrow it.
+struct EditSetter {
+  std::string name;
+  bool overBytes;
+  const char* setting;
+  enum { Int, Bool, Text } kind;
+  int number;
+  std::string text;
+  std::function<void(ps_edit*)> before;
+};
+
+std::string LongText(char c) { return std::string(250, c); }
+
+std::vector<EditSetter> EveryEditSetterThatTakesRoom() {
+  const auto nothing = [](ps_edit*) {};
+  // Fills the room for rows; the next change takes more.
+  const auto fillRows = [](ps_edit* e) {
+    for (int i = 0; i < 2 * PRINTER_SETTING_COUNT; ++i)
+      ASSERT_EQ(ps_edit_set_int(e, "jpeg-quality", 40 + i % 2), PS_OK);
+  };
+  // Fills most of the room for texts; the next long text takes more.
+  const auto fillTexts = [](ps_edit* e) {
+    for (int i = 0; i < 2; ++i)
+      ASSERT_EQ(ps_edit_set_text(e, "image-file-name", LongText('x').c_str()), PS_OK);
+  };
+  std::vector<EditSetter> setters;
+  for (const bool overBytes : {false, true}) {
+    const std::string on = overBytes ? " over bytes" : " of a printer";
+    const std::vector<EditSetter> rows = {
+        {"ps_edit_set_int, first" + on, overBytes, "jpeg-quality", EditSetter::Int, 44, "",
+         nothing},
+        {"ps_edit_set_int past the rows' room" + on, overBytes, "jpeg-quality", EditSetter::Int, 44,
+         "", fillRows},
+        {"ps_edit_set_bool, first" + on, overBytes, "transfer-to-ftp", EditSetter::Bool, 1, "",
+         nothing},
+        {"ps_edit_set_text, first" + on, overBytes, "image-file-name", EditSetter::Text, 0, "e",
+         nothing},
+        {"ps_edit_set_text past the texts' room" + on, overBytes, "image-file-name",
+         EditSetter::Text, 0, LongText('y'), fillTexts},
+    };
+    setters.insert(setters.end(), rows.begin(), rows.end());
+  }
+  // A printer's catalogue lists a paper key it cannot read as missing, so
+  // there the page-size may be set with less memory: over bytes the papers
+  // are the built-in ones.
+  setters.push_back({"ps_edit_set_int of page-size, first over bytes", true, "page-size",
+                     EditSetter::Int, 259, "", nothing});
+  return setters;
+}
+
+int Set(ps_edit* edit, const EditSetter& s) {
+  switch (s.kind) {
+    case EditSetter::Int:
+      return ps_edit_set_int(edit, s.setting, s.number);
+    case EditSetter::Bool:
+      return ps_edit_set_bool(edit, s.setting, s.number);
+    case EditSetter::Text:
+      break;
+  }
+  return ps_edit_set_text(edit, s.setting, s.text.c_str());
+}
+
+// The setting as the edit reads it, as text or number.
+std::string Read(ps_edit* edit, const EditSetter& s) {
+  if (s.kind == EditSetter::Text) {
+    char read[300] = "sentinel";
+    EXPECT_EQ(ps_edit_get_text(edit, s.setting, read, sizeof read, nullptr), PS_OK) << s.name;
+    return read;
+  }
+  int read = -12345;
+  EXPECT_EQ(ps_edit_get_int(edit, s.setting, &read), PS_OK) << s.name;
+  return std::to_string(read);
+}
+
+std::vector<std::uint8_t> BytesOf(ps_edit* edit) {
+  std::size_t size = 0;
+  EXPECT_EQ(ps_devmode_edit_bytes(edit, nullptr, 0, &size), PS_E_BUFFER_TOO_SMALL);
+  std::vector<std::uint8_t> bytes(size, 0x5A);
+  EXPECT_EQ(ps_devmode_edit_bytes(edit, bytes.data(), bytes.size(), nullptr), PS_OK);
+  return bytes;
+}
+
+// A setter whose edit cannot take room for the change says PS_E_NO_MEMORY,
+// with a message naming the setting, and keeps nothing: the edit's bytes
+// and the value it reads stay as they were, and a commit that follows does
+// not store the change. One allocation fails, the k-th of the call, so that
+// the message finds room.
+TEST(AllocationFailure, AnEditSetterWithoutRoomForItsChangeSaysNoMemoryAndKeepsNothing) {
+  gFailOnlyOne = true;
+  struct Restore {
+    ~Restore() { gFailOnlyOne = false; }
+  } restore;
+  for (const EditSetter& setter : EveryEditSetterThatTakesRoom()) {
+    int failedRuns = 0;
+    for (long k = 0;; ++k) {
+      ASSERT_LT(k, 5000) << setter.name << " never ran to its end";
+      const std::string at = setter.name + " at allocation " + std::to_string(k);
+      sim::Machine machine;
+      Furnish(machine);
+      sim::ScopedInstall install(machine);
+      ps_printer* printer = nullptr;
+      ASSERT_EQ(ps_open(kPrinter, &printer), PS_OK);
+      ps_edit* edit = nullptr;
+      ASSERT_EQ(ps_edit_begin(printer, &edit), PS_OK);
+      if (setter.overBytes) {
+        const std::vector<std::uint8_t> read = BytesOf(edit);
+        ps_edit_free(edit);
+        edit = nullptr;
+        ASSERT_EQ(ps_devmode_edit_begin(read.data(), read.size(), &edit), PS_OK);
+      }
+      setter.before(edit);
+      const unsigned changed = ps_edit_changed_count(edit);
+      const std::string value = Read(edit, setter);
+      const std::vector<std::uint8_t> bytes = BytesOf(edit);
+
+      gFailures = 0;
+      gAllocationsLeft = k;
+      const int status = Set(edit, setter);
+      gAllocationsLeft = -1;
+      const std::string message = ps_last_error_message();
+      const long failures = gFailures;
+
+      if (failures != 0) {
+        ++failedRuns;
+        EXPECT_EQ(status, PS_E_NO_MEMORY) << at;
+        EXPECT_NE(message.find(setter.setting), std::string::npos) << at << ": " << message;
+        EXPECT_NE(message.find("memory"), std::string::npos) << at << ": " << message;
+        EXPECT_EQ(ps_edit_changed_count(edit), changed) << at;
+        EXPECT_EQ(Read(edit, setter), value) << at;
+        EXPECT_TRUE(BytesOf(edit) == bytes) << at << ": the edit's copy changed";
+        if (!setter.overBytes) {
+          EXPECT_EQ(ps_edit_commit(edit), PS_OK) << at;
+          EXPECT_EQ(Read(edit, setter), value) << at << ": the commit stored the change";
+        }
+      }
+      ps_edit_free(edit);
+      ps_close(printer);
+      if (failures == 0) {
+        EXPECT_EQ(status, PS_OK) << at;
+        break;  // the call ran to its end with k allocations to spare
+      }
+    }
+    EXPECT_GT(failedRuns, 0) << setter.name << " allocated nothing";
+  }
 }
 
 }  // namespace
