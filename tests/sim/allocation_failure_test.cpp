@@ -2,9 +2,8 @@
 // find no memory: this binary replaces the global allocation functions so a
 // test can make the k-th allocation and every one after it (or that one
 // alone) throw std::bad_alloc, for every k a member call or a C function
-// reaches. Each
-// call must return (with its fallback or doing nothing, a C function with a
-// status other than PS_OK) and release what it took.
+// reaches. Each call must return (with its fallback or doing nothing, a C
+// function with a status other than PS_OK) and release what it took.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
