@@ -9,8 +9,8 @@
 // setter, a snapshot about one getter; edit_in_setters says how many setters
 // one edit costs); getter_per_copy compares one getter with a bare copy of
 // the DEVMODE. The calls come from setting_calls.h, which the ratio program
-// under Wine times too: the getters are called by name, the setters through
-// a table.
+// under Wine times too; every setter and getter is called by name, as a host
+// program calls them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +29,8 @@ namespace {
 constexpr const char* kPrinter = "Bench Printer";
 
 using ps::bench::CallGetters;
-using ps::bench::kRecordSetters;
-using ps::bench::RecordSetter;
+using ps::bench::CallRecordSetters;
+using ps::bench::kRecordSetterCount;
 
 using ps::bench::Seconds;
 
@@ -42,19 +42,17 @@ void BM_RecordSettersMembersVsOneEdit(benchmark::State& state) {
   double members = 0;
   double edits = 0;
   for (auto _ : state) {
-    members += Seconds([&] {
-      for (const RecordSetter& s : kRecordSetters) s.member(settings);
-    });
+    members += Seconds([&] { CallRecordSetters(settings); });
     edits += Seconds([&] {
       auto e = settings.BeginEdit();
-      for (const RecordSetter& s : kRecordSetters) s.edit(e);
+      CallRecordSetters(e);
       benchmark::DoNotOptimize(e.Commit().status);
     });
     machine.ClearBroadcasts();
   }
   state.counters["members_per_edit"] = edits > 0 ? members / edits : 0;
   // What one edit costs in per-call setters.
-  const double perSetter = members / static_cast<double>(std::size(kRecordSetters));
+  const double perSetter = members / static_cast<double>(kRecordSetterCount);
   state.counters["edit_in_setters"] = perSetter > 0 ? edits / perSetter : 0;
 }
 BENCHMARK(BM_RecordSettersMembersVsOneEdit);

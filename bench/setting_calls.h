@@ -33,18 +33,23 @@ void Sink(T value) {
     resultSink = static_cast<std::intptr_t>(value);
 }
 
-struct RecordSetter {
-  void (*member)(CPrinterSettings&);
-  void (*edit)(CPrinterSettingsEdit&);
-};
-
+// Every private-record setter of a CPrinterSettings or of an edit, called by
+// name with one value each, as a host program calls them. Both sides of a
+// comparison expand the same list.
+template <typename Target>
+void CallRecordSetters(Target& target) {
 #define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
-#define PS_RECORD_SETTING(Id, Member, Type, ...)                           \
-  RecordSetter{[](CPrinterSettings& s) { s.Set##Member(Stored<Type>()); }, \
-               [](CPrinterSettingsEdit& e) { e.Set##Member(Stored<Type>()); }},
-inline const RecordSetter kRecordSetters[] = {
+#define PS_RECORD_SETTING(Id, Member, Type, ...) \
+  static_cast<void>(target.Set##Member(Stored<Type>()));
 #include "devmode/private_record_fields.inc"
-};
+}
+
+// How many setters CallRecordSetters calls.
+inline constexpr std::size_t kRecordSetterCount = 0
+#define PS_RECORD_FIELD(Id, offset, FieldShape, bytes)
+#define PS_RECORD_SETTING(Id, Member, Type, ...) +1
+#include "devmode/private_record_fields.inc"
+    ;
 
 // The getters of the DEVMODE's public fields; the private record's follow
 // from its list.

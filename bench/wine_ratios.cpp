@@ -101,17 +101,15 @@ int main(int argc, char** argv) {
   settings.SetJPEGQuality(50);  // the user has a DEVMODE of their own from here
 
   using ps::bench::CallGetters;
-  using ps::bench::kRecordSetters;
+  using ps::bench::CallRecordSetters;
   Rounds setters;
   Rounds getters;
   bool stored = true;
   for (int round = 0; round < rounds; ++round) {
-    const double members = Seconds([&] {
-      for (const auto& s : kRecordSetters) s.member(settings);
-    });
+    const double members = Seconds([&] { CallRecordSetters(settings); });
     const double edit = Seconds([&] {
       auto e = settings.BeginEdit();
-      for (const auto& s : kRecordSetters) s.edit(e);
+      CallRecordSetters(e);
       stored = e.Commit().status == COMMIT_STORED && stored;
     });
     setters.Add(members, edit);
@@ -126,7 +124,7 @@ int main(int argc, char** argv) {
 
   std::printf("%d-bit build, median of %d rounds\n", static_cast<int>(sizeof(void*) * 8), rounds);
   std::printf("%-28s %10s %12s %8s\n", "", "member, us", "object, us", "ratio");
-  PrintRow(std::size(kRecordSetters), "setters", "edit", setters);
+  PrintRow(ps::bench::kRecordSetterCount, "setters", "edit", setters);
   PrintRow(ps::bench::kGetterCount, "getters", "snapshot", getters);
   if (!stored) {
     std::printf("an edit's commit did not store\n");
