@@ -24,10 +24,12 @@ namespace {
 using Impl = ViewState;
 
 // The edit's changes on the access's DEVMODE; what a resize records as the
-// custom size comes back in the target.
-DevModeTarget ApplyChanges(const Impl& impl, DevModeAccess& access) {
+// custom size comes back in the target. None when a change found no room to
+// be made: the bytes then lack it and must not be stored.
+std::optional<DevModeTarget> ApplyChanges(const Impl& impl, DevModeAccess& access) {
   DevModeTarget t = TargetOf(access);
-  for (std::size_t i = 0; i < impl.changes.size(); ++i) ApplyChange(impl.changes.At(i), t);
+  for (std::size_t i = 0; i < impl.changes.size(); ++i)
+    if (ApplyChange(impl.changes.At(i), t) == Applied::NoMemory) return std::nullopt;
   return t;
 }
 
@@ -93,7 +95,9 @@ tagCommitResult CommitThrough(Impl& impl, DevModeAccess& access) {
     users = HeapBuffer::ForOverwrite(size);
     if (users.empty()) return Result(COMMIT_PRINTER_GONE);
     std::memcpy(users.data(), access.DevMode(), size);
-    customSize = ApplyChanges(impl, access).customSize;
+    const std::optional<DevModeTarget> made = ApplyChanges(impl, access);
+    if (!made) return Result(COMMIT_PRINTER_GONE);
+    customSize = made->customSize;
     if (!replayed.Take(access)) return Result(COMMIT_PRINTER_GONE);
   }
   auto* user = reinterpret_cast<platform::DevModeA*>(asRead ? impl.held.base() : users.data());
@@ -155,7 +159,7 @@ JobOutcome MakeJobDevMode(const ViewState& state, HeapBuffer* bytes) {
   HeapBuffer users(access.HeldBytes());
   if (users.empty()) return JobOutcome::NoMemory;
   std::memcpy(users.data(), access.DevMode(), users.size());
-  ApplyChanges(state, access);
+  if (!ApplyChanges(state, access)) return JobOutcome::NoMemory;
   const bool merged = access.Merge();
   access.MergeBack(reinterpret_cast<platform::DevModeA*>(users.data()), users.size());
   if (!merged) return JobOutcome::MergeRefused;

@@ -657,5 +657,69 @@ TEST(AllocationFailure, AnEditSetterWithoutRoomForItsChangeSaysNoMemoryAndKeepsN
   }
 }
 
+// ---- A commit that makes its changes again ---------------------------------------
+
+int PrinterReads(ps_printer* printer, const char* setting) {
+  int read = -12345;
+  EXPECT_EQ(ps_get_int(printer, setting, &read), PS_OK) << setting;
+  return read;
+}
+
+// Another writer stored between the edit's read and its commit, so the
+// commit makes the edit's changes again on the fresh read. A change that
+// finds no room then must not leave the others stored as if the commit
+// were whole: PS_OK means every change is stored, anything else that none
+// is. One allocation fails, the k-th of the commit.
+TEST(AllocationFailure, ACommitWhoseChangesFindNoRoomOnTheFreshReadStoresNone) {
+  gFailOnlyOne = true;
+  struct Restore {
+    ~Restore() { gFailOnlyOne = false; }
+  } restore;
+  struct Change {
+    const char* setting;
+    int value;
+  };
+  const Change changes[] = {{"jpeg-quality", 61}, {"page-size", 259}};
+  int failedRuns = 0;
+  for (long k = 0;; ++k) {
+    ASSERT_LT(k, 5000) << "the commit never ran to its end";
+    const std::string at = "commit at allocation " + std::to_string(k);
+    sim::Machine machine;
+    Furnish(machine);
+    sim::ScopedInstall install(machine);
+    ps_printer* printer = nullptr;
+    ASSERT_EQ(ps_open(kPrinter, &printer), PS_OK);
+    int before[std::size(changes)];
+    for (std::size_t i = 0; i < std::size(changes); ++i)
+      before[i] = PrinterReads(printer, changes[i].setting);
+    ps_edit* edit = nullptr;
+    ASSERT_EQ(ps_edit_begin(printer, &edit), PS_OK);
+    for (const Change& c : changes) ASSERT_EQ(ps_edit_set_int(edit, c.setting, c.value), PS_OK);
+    ASSERT_EQ(ps_set_bool(printer, "transfer-to-ftp", 1), PS_OK);  // the other writer
+
+    gFailures = 0;
+    gAllocationsLeft = k;
+    const int status = ps_edit_commit(edit);
+    gAllocationsLeft = -1;
+    const long failures = gFailures;
+
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+      const int read = PrinterReads(printer, changes[i].setting);
+      if (status == PS_OK)
+        EXPECT_EQ(read, changes[i].value) << at << ": PS_OK, and " << changes[i].setting;
+      else
+        EXPECT_EQ(read, before[i]) << at << ": status " << status << ", and " << changes[i].setting;
+    }
+    ps_edit_free(edit);
+    ps_close(printer);
+    if (failures == 0) {
+      EXPECT_EQ(status, PS_OK) << at;
+      break;  // the commit ran to its end with k allocations to spare
+    }
+    ++failedRuns;
+  }
+  EXPECT_GT(failedRuns, 0) << "the commit allocated nothing";
+}
+
 }  // namespace
 }  // namespace ps::test
