@@ -28,6 +28,11 @@ std::atomic<long> gAllocationsLeft{-1};
 std::atomic<long> gFailures{0};
 // Only the first that fails does, the later ones succeed again.
 std::atomic<bool> gFailOnlyOne{false};
+// While it lives, only the first allocation that fails does.
+struct OnlyOneFails {
+  OnlyOneFails() { gFailOnlyOne = true; }
+  ~OnlyOneFails() { gFailOnlyOne = false; }
+};
 
 void* Allocate(std::size_t size) {
   long left = gAllocationsLeft.load(std::memory_order_relaxed);
@@ -599,10 +604,7 @@ std::vector<std::uint8_t> BytesOf(ps_edit* edit) {
 // not store the change. One allocation fails, the k-th of the call, so that
 // the message finds room.
 TEST(AllocationFailure, AnEditSetterWithoutRoomForItsChangeSaysNoMemoryAndKeepsNothing) {
-  gFailOnlyOne = true;
-  struct Restore {
-    ~Restore() { gFailOnlyOne = false; }
-  } restore;
+  const OnlyOneFails onlyOne;
   for (const EditSetter& setter : EveryEditSetterThatTakesRoom()) {
     int failedRuns = 0;
     for (long k = 0;; ++k) {
@@ -671,10 +673,7 @@ int PrinterReads(ps_printer* printer, const char* setting) {
 // were whole: PS_OK means every change is stored, anything else that none
 // is. One allocation fails, the k-th of the commit.
 TEST(AllocationFailure, ACommitWhoseChangesFindNoRoomOnTheFreshReadStoresNone) {
-  gFailOnlyOne = true;
-  struct Restore {
-    ~Restore() { gFailOnlyOne = false; }
-  } restore;
+  const OnlyOneFails onlyOne;
   struct Change {
     const char* setting;
     int value;
